@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+ApplicationWindow {
+    id: app
+    title: "Olvani FM"
+    width: 1280
+    height: 800
+    minimumWidth: 360
+    visible: true
+    color: "#0F0F23"
+
+    Material.theme: Material.Dark
+    Material.primary: "#6C63FF"
+    Material.accent: "#6C63FF"
+    Material.background: "#121212"
+    Material.foreground: "white"
+
+    MainShell {
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,104 @@
+# Shared by scripts/run, scripts/test and scripts/screens: install what is missing, build.
+# shellcheck shell=bash
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${OLVANI_BUILD_DIR:-$ROOT/build/main}
+FUZZ_BUILD_DIR=${OLVANI_FUZZ_BUILD_DIR:-$ROOT/build/fuzz}
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+log() { printf '[olvani] %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages of scripts/packages.txt that are not installed yet.
+install_missing() {
+  local wanted missing=() p
+  wanted=$(grep -v '^\s*#' "$ROOT/scripts/packages.txt" | tr -s ' \n' '\n' | sed '/^$/d')
+  for p in $wanted; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "installing ${#missing[@]} missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -q >/dev/null
+  as_root apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Configures once, then builds incrementally.
+build_app() {
+  local generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+# The libFuzzer targets need clang; they live in a build of their own.
+build_fuzzers() {
+  local generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  if [ ! -f "$FUZZ_BUILD_DIR/CMakeCache.txt" ]; then
+    CXX=clang++-14 cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" "${generator[@]}" -DOLVANI_FUZZ=ON \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS"
+}
+
+# A private runtime folder for servers the scripts start.
+make_runtime_dir() {
+  mktemp -d "${TMPDIR:-/tmp}/olvani.XXXXXX"
+}
+
+# Starts a PulseAudio daemon with a null sink when no sound server answers.
+# Sets PULSE_SERVER; the daemon's pid goes to $1/pulse.pid.
+ensure_sound_server() {
+  local dir=$1
+  if command -v pactl >/dev/null && pactl info >/dev/null 2>&1; then return 0; fi
+  mkdir -p "$dir/pulse"
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    --load="module-native-protocol-unix socket=$dir/pulse/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=olvani_null sink_properties=device.description=OlvaniNull" \
+    --load="module-always-sink" >"$dir/pulse.log" 2>&1 &
+  echo $! >"$dir/pulse.pid"
+  export PULSE_SERVER="unix:$dir/pulse/native"
+  local i
+  for i in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl set-default-sink olvani_null >/dev/null 2>&1 || true
+  log "no sound server found: started PulseAudio with a null sink (olvani_null)"
+}
+
+# Starts Xvfb when there is no display.
+ensure_display() {
+  local dir=$1
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then return 0; fi
+  local n=99
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  log "no display found: started Xvfb on $DISPLAY (1280x800)"
+}
+
+# Starts a D-Bus session bus when there is none, so that the media controls work.
+ensure_session_bus() {
+  local dir=$1
+  if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then return 0; fi
+  local out
+  out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 0
+  export DBUS_SESSION_BUS_ADDRESS=$(echo "$out" | sed -n 1p)
+  echo "$out" | sed -n 2p >"$dir/dbus.pid"
+  log "no D-Bus session bus found: started one for the media controls"
+}
+
+# Kills the helpers whose pid files lie in the runtime folder.
+stop_runtime() {
+  local dir=$1 f
+  for f in "$dir"/*.pid; do
+    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
+  done
+  return 0
+}
