@@ -1,0 +1,456 @@
+#include "playback/audio_player.h"
+
+#include "playback/audio_log.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPromise>
+#include <QUrl>
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <vector>
+
+namespace olvani {
+
+namespace {
+
+// playbin's GstPlayFlags: audio only, with playbin's own volume element.
+constexpr int kPlayFlagAudio = 1 << 1;
+constexpr int kPlayFlagSoftVolume = 1 << 4;
+
+// A live stream needs only a little data before it can play; the network
+// keeps the queue filled while it plays.
+constexpr gint64 kBufferDuration = 200 * GST_MSECOND;
+constexpr int kBufferSize = 16 * 1024;
+
+constexpr int kInvalidUrl = 2;
+constexpr int kStateChangeFailed = 3;
+
+int errorCode(const GError* error) {
+    int base = 0;
+    if (error->domain == GST_CORE_ERROR) base = 1000;
+    if (error->domain == GST_LIBRARY_ERROR) base = 2000;
+    if (error->domain == GST_RESOURCE_ERROR) base = 3000;
+    if (error->domain == GST_STREAM_ERROR) base = 4000;
+    return base + error->code;
+}
+
+}  // namespace
+
+QString toString(ProcessingState state) {
+    switch (state) {
+        case ProcessingState::idle:
+            return QStringLiteral("idle");
+        case ProcessingState::loading:
+            return QStringLiteral("loading");
+        case ProcessingState::buffering:
+            return QStringLiteral("buffering");
+        case ProcessingState::ready:
+            return QStringLiteral("ready");
+        case ProcessingState::completed:
+            return QStringLiteral("completed");
+    }
+    return {};
+}
+
+PlayerException::PlayerException(int code, const QString& message)
+    : std::runtime_error(message.toStdString()), _code(code) {}
+
+struct AudioPlayer::Private {
+    enum class Kind { load, play, pause };
+    struct Waiter {
+        Kind kind;
+        QPromise<void> promise;
+    };
+
+    AudioPlayer* q;
+    GstElement* playbin = nullptr;
+    GstBus* bus = nullptr;
+    guint watchId = 0;
+    // Messages are taken from the bus on the GLib main loop when Qt's event
+    // dispatcher runs one; otherwise they are forwarded as queued calls. The
+    // generation tells forwarded messages of an unloaded stream apart.
+    std::atomic<quint64> generation = 0;
+
+    QString sinkDescription;
+    QString url;
+    double volume = 1.0;
+
+    // What the bus told us last.
+    bool loaded = false;     // a stream is set and the pipeline is at least on its way to PAUSED
+    bool prerolled = false;  // the pipeline reached PAUSED once for this stream
+    bool buffering = false;  // the network queue is below its mark
+    bool ended = false;      // end of stream
+    GstState current = GST_STATE_NULL;
+    GstState target = GST_STATE_NULL;  // PAUSED or PLAYING while loaded
+    PlayerState state;
+    std::vector<Waiter> waiters;
+
+    explicit Private(AudioPlayer* owner) : q(owner) {}
+
+    static gboolean onBusWatch(GstBus*, GstMessage* message, gpointer self) {
+        static_cast<Private*>(self)->handle(message);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static GstBusSyncReply onBusSync(GstBus*, GstMessage* message, gpointer self) {
+        auto* d = static_cast<Private*>(self);
+        const quint64 gen = d->generation.load();
+        QMetaObject::invokeMethod(
+            d->q,
+            [d, gen, message] {
+                if (gen == d->generation.load()) d->handle(message);
+                gst_message_unref(message);
+            },
+            Qt::QueuedConnection);
+        return GST_BUS_DROP;
+    }
+
+    bool usesBusWatch() const { return watchId != 0; }
+
+    void setState(GstState state) {
+        if (gst_element_set_state(playbin, state) == GST_STATE_CHANGE_FAILURE) onChangeFailed();
+    }
+
+    // A refused state change leaves its reason as an error message on the bus.
+    void onChangeFailed() {
+        if (usesBusWatch()) {
+            if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+                handle(message);
+                gst_message_unref(message);
+                return;
+            }
+            fail(kStateChangeFailed, QStringLiteral("Die Wiedergabe konnte nicht starten"));
+            return;
+        }
+        const quint64 gen = generation.load();
+        QMetaObject::invokeMethod(
+            q,
+            [this, gen] {
+                if (gen == generation.load() && loaded)
+                    fail(kStateChangeFailed, QStringLiteral("Die Wiedergabe konnte nicht starten"));
+            },
+            Qt::QueuedConnection);
+    }
+
+    void handle(GstMessage* message) {
+        const bool fromPlaybin = GST_MESSAGE_SRC(message) == GST_OBJECT(playbin);
+        switch (GST_MESSAGE_TYPE(message)) {
+            case GST_MESSAGE_ERROR: {
+                GError* error = nullptr;
+                gchar* debug = nullptr;
+                gst_message_parse_error(message, &error, &debug);
+                const int code = errorCode(error);
+                const QString text = QString::fromUtf8(error->message);
+                qCDebug(lcAudio) << "gstreamer error" << code << text << debug;
+                g_error_free(error);
+                g_free(debug);
+                fail(code, text);
+                break;
+            }
+            case GST_MESSAGE_WARNING: {
+                GError* error = nullptr;
+                gst_message_parse_warning(message, &error, nullptr);
+                qCDebug(lcAudio) << "gstreamer warning" << error->message;
+                g_error_free(error);
+                break;
+            }
+            case GST_MESSAGE_EOS:
+                if (!loaded) break;
+                ended = true;
+                update();
+                break;
+            case GST_MESSAGE_BUFFERING: {
+                if (!loaded || ended) break;
+                gint percent = 100;
+                gst_message_parse_buffering(message, &percent);
+                const bool wasBuffering = buffering;
+                buffering = percent < 100;
+                if (buffering != wasBuffering && target == GST_STATE_PLAYING)
+                    setState(buffering ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+                update();
+                break;
+            }
+            case GST_MESSAGE_ASYNC_DONE:
+                if (!fromPlaybin || !loaded) break;
+                prerolled = true;
+                update();
+                break;
+            case GST_MESSAGE_STATE_CHANGED: {
+                if (!fromPlaybin || !loaded) break;
+                GstState oldState, newState, pending;
+                gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+                current = newState;
+                if (newState >= GST_STATE_PAUSED && pending == GST_STATE_VOID_PENDING &&
+                    target == GST_STATE_PAUSED)
+                    prerolled = true;
+                update();
+                break;
+            }
+            case GST_MESSAGE_CLOCK_LOST:
+                if (target == GST_STATE_PLAYING && !buffering) {
+                    setState(GST_STATE_PAUSED);
+                    setState(GST_STATE_PLAYING);
+                }
+                break;
+            case GST_MESSAGE_LATENCY:
+                gst_bin_recalculate_latency(GST_BIN(playbin));
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Derives the player state from what the bus reported and settles the
+    // requests it completes.
+    void update() {
+        PlayerState next;
+        next.playing = loaded && !ended && current == GST_STATE_PLAYING;
+        if (!loaded)
+            next.processingState = ProcessingState::idle;
+        else if (ended)
+            next.processingState = ProcessingState::completed;
+        else if (!prerolled)
+            next.processingState = ProcessingState::loading;
+        else if (buffering)
+            next.processingState = ProcessingState::buffering;
+        else
+            next.processingState = ProcessingState::ready;
+        settle();
+        setPlayerState(next);
+    }
+
+    void setPlayerState(PlayerState next) {
+        if (next == state) return;
+        const bool processingChanged = next.processingState != state.processingState;
+        state = next;
+        emit q->playerStateChanged(state);
+        if (processingChanged) emit q->processingStateChanged(state.processingState);
+    }
+
+    void settle() {
+        const bool isPlaying = loaded && !ended && current == GST_STATE_PLAYING;
+        for (auto it = waiters.begin(); it != waiters.end();) {
+            bool done = false;
+            switch (it->kind) {
+                case Kind::load:
+                    done = prerolled || ended;
+                    break;
+                case Kind::play:
+                    done = isPlaying || ended || target != GST_STATE_PLAYING;
+                    break;
+                case Kind::pause:
+                    done = current != GST_STATE_PLAYING || target == GST_STATE_PLAYING;
+                    break;
+            }
+            if (done) {
+                it->promise.finish();
+                it = waiters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Ends every pending request: loads fail with `error`, the others complete.
+    void releaseWaiters(int code, const QString& error) {
+        auto pending = std::move(waiters);
+        waiters.clear();
+        for (auto& w : pending) {
+            if (w.kind == Kind::load)
+                w.promise.setException(std::make_exception_ptr(PlayerException(code, error)));
+            w.promise.finish();
+        }
+    }
+
+    // Unloads the stream: the pipeline goes to NULL and messages still queued
+    // for it are dropped.
+    void unload() {
+        ++generation;
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_bus_set_flushing(bus, TRUE);
+        gst_bus_set_flushing(bus, FALSE);
+        loaded = prerolled = buffering = ended = false;
+        current = target = GST_STATE_NULL;
+    }
+
+    void fail(int code, const QString& message) {
+        const bool wasLoaded = loaded;
+        unload();
+        releaseWaiters(code, message);
+        update();
+        if (wasLoaded || code == kInvalidUrl) emit q->playbackError(code, message);
+    }
+
+    QFuture<void> wait(Kind kind) {
+        waiters.push_back({kind, QPromise<void>()});
+        auto& promise = waiters.back().promise;
+        promise.start();
+        QFuture<void> future = promise.future();
+        settle();
+        return future;
+    }
+
+    void applySink() {
+        GstElement* sink = nullptr;
+        if (!sinkDescription.isEmpty()) {
+            GError* error = nullptr;
+            sink =
+                gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, &error);
+            if (error) {
+                qCWarning(lcAudio) << "audio sink error:" << error->message;
+                g_error_free(error);
+                if (sink) gst_object_unref(sink);
+                sink = nullptr;
+            }
+        }
+        // Without a sink of our own playbin picks the desktop's default output.
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+    }
+};
+
+void AudioPlayer::initBackend() {
+    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+}
+
+AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {
+    initBackend();
+    d->playbin = gst_element_factory_make("playbin", nullptr);
+    if (!d->playbin) qFatal("GStreamer's playbin is missing (gstreamer1.0-plugins-base)");
+    gst_object_ref_sink(d->playbin);
+    g_object_set(d->playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
+                 kBufferDuration, "buffer-size", kBufferSize, nullptr);
+    d->bus = gst_element_get_bus(d->playbin);
+    auto* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (dispatcher && dispatcher->inherits("QEventDispatcherGlib") &&
+        g_main_context_is_owner(g_main_context_default())) {
+        d->watchId = gst_bus_add_watch(d->bus, &Private::onBusWatch, d.get());
+    } else {
+        gst_bus_set_sync_handler(d->bus, &Private::onBusSync, d.get(), nullptr);
+    }
+}
+
+AudioPlayer::~AudioPlayer() {
+    if (d->watchId) g_source_remove(d->watchId);
+    gst_bus_set_sync_handler(d->bus, nullptr, nullptr, nullptr);
+    d->unload();
+    d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Player disposed"));
+    gst_object_unref(d->bus);
+    gst_object_unref(d->playbin);
+}
+
+void AudioPlayer::setAudioSink(const QString& gstDescription) {
+    d->sinkDescription = gstDescription;
+}
+
+QString AudioPlayer::audioSink() const {
+    return d->sinkDescription;
+}
+
+QFuture<void> AudioPlayer::stop() {
+    d->unload();
+    d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Loading interrupted"));
+    d->update();
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> AudioPlayer::setUrl(const QString& url) {
+    d->unload();
+    d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Loading interrupted"));
+    d->url = url;
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty()) {
+        d->update();
+        const QString message = QStringLiteral("Ungültige Stream-Adresse: ") + url;
+        emit playbackError(kInvalidUrl, message);
+        return QtFuture::makeExceptionalFuture(
+            std::make_exception_ptr(PlayerException(kInvalidUrl, message)));
+    }
+    d->applySink();
+    g_object_set(d->playbin, "uri", parsed.toEncoded().constData(), nullptr);
+    d->loaded = true;
+    d->target = GST_STATE_PAUSED;
+    d->update();
+    QFuture<void> loaded = d->wait(Private::Kind::load);
+    d->setState(GST_STATE_PAUSED);
+    return loaded;
+}
+
+QFuture<void> AudioPlayer::play() {
+    if (!d->loaded || d->ended) return QtFuture::makeReadyFuture();
+    d->target = GST_STATE_PLAYING;
+    QFuture<void> started = d->wait(Private::Kind::play);
+    if (!d->buffering) d->setState(GST_STATE_PLAYING);
+    return started;
+}
+
+QFuture<void> AudioPlayer::pause() {
+    if (!d->loaded) return QtFuture::makeReadyFuture();
+    d->target = GST_STATE_PAUSED;
+    d->setState(GST_STATE_PAUSED);
+    d->settle();
+    return d->wait(Private::Kind::pause);
+}
+
+QFuture<void> AudioPlayer::setVolume(double volume) {
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume != d->volume) {
+        d->volume = volume;
+        g_object_set(d->playbin, "volume", volume, nullptr);
+        emit volumeChanged(volume);
+    }
+    return QtFuture::makeReadyFuture();
+}
+
+double AudioPlayer::volume() const {
+    return d->volume;
+}
+
+bool AudioPlayer::playing() const {
+    return d->state.playing;
+}
+
+ProcessingState AudioPlayer::processingState() const {
+    return d->state.processingState;
+}
+
+PlayerState AudioPlayer::playerState() const {
+    return d->state;
+}
+
+std::chrono::milliseconds AudioPlayer::position() const {
+    gint64 position = 0;
+    if (!d->prerolled || !gst_element_query_position(d->playbin, GST_FORMAT_TIME, &position))
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(position / GST_MSECOND);
+}
+
+std::chrono::milliseconds AudioPlayer::bufferedPosition() const {
+    const auto played = position();
+    if (!d->loaded) return played;
+    GstQuery* query = gst_query_new_buffering(GST_FORMAT_TIME);
+    gint64 stop = -1;
+    if (gst_element_query(d->playbin, query))
+        gst_query_parse_buffering_range(query, nullptr, nullptr, &stop, nullptr);
+    gst_query_unref(query);
+    const auto buffered = std::chrono::milliseconds(stop > 0 ? stop / GST_MSECOND : 0);
+    return std::max(played, buffered);
+}
+
+double AudioPlayer::speed() const {
+    return 1.0;
+}
+
+QString AudioPlayer::url() const {
+    return d->url;
+}
+
+QMetaObject::Connection AudioPlayer::subscribePlayerState(
+    QObject* context, std::function<void(PlayerState)> listener) {
+    listener(d->state);
+    return connect(this, &AudioPlayer::playerStateChanged, context, std::move(listener));
+}
+
+}  // namespace olvani

@@ -1,0 +1,101 @@
+// AudioPlayer: one network audio stream played through a GStreamer playbin.
+//
+// Every state the player reports comes from the pipeline's bus messages; the
+// getters only read what the last message left behind. Audio goes to the
+// desktop's default output unless a sink is chosen with setAudioSink().
+#pragma once
+
+#include <QFuture>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace olvani {
+
+enum class ProcessingState { idle, loading, buffering, ready, completed };
+
+QString toString(ProcessingState state);
+
+// The pair the player-state stream carries.
+struct PlayerState {
+    bool playing = false;
+    ProcessingState processingState = ProcessingState::idle;
+
+    bool operator==(const PlayerState&) const = default;
+};
+
+// The error a failed load or play request completes with. The code groups the
+// back end's error domains: 1000 core, 2000 library, 3000 resource, 4000
+// stream, plus the back end's own code within its domain; 1 means "interrupted
+// by a later request".
+class PlayerException : public std::runtime_error {
+public:
+    PlayerException(int code, const QString& message);
+    int code() const { return _code; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+    static constexpr int interrupted = 1;
+
+private:
+    int _code;
+};
+
+class AudioPlayer : public QObject {
+    Q_OBJECT
+public:
+    // Initialises the media back end once per process; safe to call again.
+    static void initBackend();
+
+    explicit AudioPlayer(QObject* parent = nullptr);
+    ~AudioPlayer() override;
+
+    // A gst-launch description of the audio sink, e.g. "fakesink sync=true".
+    // Empty: the desktop's default output. Takes effect with the next load.
+    void setAudioSink(const QString& gstDescription);
+    QString audioSink() const;
+
+    // Stops playback and unloads the stream; the state becomes idle.
+    QFuture<void> stop();
+    // Loads one network source and prepares it (state loading, then buffering
+    // or ready). Completes when the stream is ready to play; fails with a
+    // PlayerException when it cannot be played or a later request interrupts it.
+    QFuture<void> setUrl(const QString& url);
+    // Completes as soon as playback has started or has failed (never fails
+    // itself; failures arrive on playbackError and in the processing state).
+    QFuture<void> play();
+    QFuture<void> pause();
+    QFuture<void> setVolume(double volume);  // 0.0 .. 1.0, clamped
+    double volume() const;
+
+    bool playing() const;
+    ProcessingState processingState() const;
+    PlayerState playerState() const;
+    std::chrono::milliseconds position() const;
+    std::chrono::milliseconds bufferedPosition() const;
+    double speed() const;
+    QString url() const;
+
+    // The player-state stream: calls `listener` at once with the current
+    // state, then on every change, until `context` dies or the returned
+    // connection is disconnected.
+    QMetaObject::Connection subscribePlayerState(QObject* context,
+                                                 std::function<void(PlayerState)> listener);
+
+signals:
+    void playerStateChanged(olvani::PlayerState state);
+    void processingStateChanged(olvani::ProcessingState state);
+    void playbackError(int code, const QString& message);
+    void volumeChanged(double volume);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    friend struct Private;
+};
+
+}  // namespace olvani

@@ -1,0 +1,65 @@
+// The audio session: how the program wants to use the audio output, and the
+// events that take it away (interruptions, the output becoming noisy).
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace olvani {
+
+enum class AudioInterruptionType { pause, duck, unknown };
+
+struct InterruptionEvent {
+    bool begin = true;
+    AudioInterruptionType type = AudioInterruptionType::unknown;
+};
+
+// The settings of a session. The fields name the phone platforms whose audio
+// stack has them; the desktop keeps them as data.
+struct AudioSessionConfiguration {
+    QString avAudioSessionCategory;           // Apple: "playback", ...
+    QString avAudioSessionMode;               // Apple: "default", ...
+    int androidAudioContentType = 0;          // Android: 2 = music
+    int androidAudioFlags = 0;                // Android: audio attribute flags
+    int androidAudioUsage = 0;                // Android: 1 = media
+    int androidAudioFocusGainType = 0;        // Android: 1 = gain
+    bool androidWillPauseWhenDucked = false;  // pause instead of ducking
+
+    // The preset for music players.
+    static AudioSessionConfiguration music();
+
+    bool operator==(const AudioSessionConfiguration&) const = default;
+};
+
+class AudioSession : public QObject {
+    Q_OBJECT
+public:
+    static AudioSession* instance();
+
+    // Stores the configuration; fails (std::runtime_error) when the
+    // configuration cannot be applied.
+    QFuture<void> configure(const AudioSessionConfiguration& configuration);
+    std::optional<AudioSessionConfiguration> configuration() const { return _configuration; }
+
+    // Tests: the next configure() fails with this error text.
+    void failNextConfigure(const QString& error) { _nextError = error; }
+    // Tests (and desktop integrations): deliver an event.
+    void raiseInterruption(InterruptionEvent event) { emit interruption(event); }
+    void raiseBecomingNoisy() { emit becomingNoisy(); }
+
+signals:
+    void interruption(olvani::InterruptionEvent event);
+    void becomingNoisy();
+    void configurationChanged();
+
+private:
+    explicit AudioSession(QObject* parent);
+
+    std::optional<AudioSessionConfiguration> _configuration;
+    std::optional<QString> _nextError;
+};
+
+}  // namespace olvani

@@ -1,0 +1,84 @@
+// FmBaseHandler: owns the one audio player of the process, plays a station's
+// stream and publishes what is playing and how playback stands.
+#pragma once
+
+#include "core/live_data.h"
+#include "playback/app_lifecycle.h"
+#include "playback/audio_player.h"
+#include "playback/base_audio_handler.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+
+namespace olvani {
+
+class FmBaseHandler : public BaseAudioHandler {
+    Q_OBJECT
+public:
+    explicit FmBaseHandler(QObject* parent = nullptr);
+    ~FmBaseHandler() override;
+
+    AudioPlayer* player() const { return _player; }
+
+    // The listener wants audio; screens set it before they issue a command.
+    bool wantPlaying = false;
+
+    // Completes when the start has finished; a failed start is logged, never thrown.
+    QFuture<void> playStation(const Station& station);
+    // The desktop's play button: resumes the station played last (nothing before the first one).
+    QFuture<void> play() override;
+    QFuture<void> pause() override;
+    QFuture<void> stop() override;
+    QFuture<void> setVolume(double volume);
+    void updateNowPlaying(const OptText& title, const OptText& artist);
+
+    // The station of the last playStation, if any.
+    const std::optional<Station>& station() const { return _station; }
+
+    // The network logo: the stream server's base URL followed by "/fm-logo.png".
+    static const QUrl& _artUri();
+
+private:
+    QFuture<void> _start(const QString& url);
+    void _publishMediaItem(const QString& artist, const QString& title);
+    PlaybackState _stateNow() const;
+    void _onPlayerState(PlayerState state);
+
+    // Keeping the stream alive (reconnects, interruptions, resuming).
+    void _scheduleReconnect();
+    QFuture<void> _attachSessionHandlers();
+    void _watchForDropouts();
+    void _onAppResumed();
+
+    AudioPlayer* _player;
+    OptText _streamUrl;
+    OptText _loadedUrl;
+    std::optional<Station> _station;
+    bool _starting = false;
+    bool _resumeAfterInterruption = false;
+    std::optional<QDateTime> _interruptedAt;
+    QPointer<QTimer> _reconnectTimer;
+    int _reconnectAttempts = 0;
+    AppLifecycleListener* _lifecycleListener = nullptr;
+};
+
+// Created by the background audio service through its factory; registered with it.
+class OlvaniAudioHandler : public FmBaseHandler {
+    Q_OBJECT
+public:
+    using FmBaseHandler::FmBaseHandler;
+};
+
+// Created directly when the background audio service is unavailable.
+class SimpleAudioHandler : public FmBaseHandler {
+    Q_OBJECT
+public:
+    using FmBaseHandler::FmBaseHandler;
+};
+
+}  // namespace olvani

@@ -1,0 +1,132 @@
+#include "playback/mpris.h"
+
+#include "playback/audio_log.h"
+#include "playback/audio_service.h"
+#include "playback/fm_base_handler.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+namespace olvani {
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+}  // namespace
+
+MprisRoot::MprisRoot(AudioService* service) : QDBusAbstractAdaptor(service), _service(service) {}
+
+bool MprisRoot::canRaise() const {
+    return _service->config().androidNotificationClickStartsActivity;
+}
+
+QString MprisRoot::desktopEntry() const {
+    return _service->config().desktopEntry;
+}
+
+void MprisRoot::Raise() {
+    if (canRaise()) emit _service->raiseRequested();
+}
+
+MprisPlayer::MprisPlayer(AudioService* service) : QDBusAbstractAdaptor(service), _service(service) {
+    _sentStatus = playbackStatus();
+    _sentCanPlay = canPlay();
+    handler()->subscribeMediaItem(this, [this](const auto&) { _onMediaItem(); });
+    connect(handler(), &BaseAudioHandler::playbackStateChanged, this,
+            &MprisPlayer::_onPlaybackState);
+    connect(handler()->player(), &AudioPlayer::volumeChanged, this, [this](double volume) {
+        _emitChanged({{QStringLiteral("Volume"), volume}});
+    });
+}
+
+FmBaseHandler* MprisPlayer::handler() const {
+    return _service->handler();
+}
+
+// The status as the player really is: playing only while audio flows.
+QString MprisPlayer::playbackStatus() const {
+    const PlaybackState state = handler()->playbackState();
+    if (state.playing) return QStringLiteral("Playing");
+    if (state.processingState == ProcessingState::idle ||
+        state.processingState == ProcessingState::completed)
+        return QStringLiteral("Stopped");
+    return QStringLiteral("Paused");
+}
+
+double MprisPlayer::volume() const {
+    return handler()->player()->volume();
+}
+
+void MprisPlayer::setVolume(double volume) {
+    handler()->setVolume(volume);
+}
+
+qlonglong MprisPlayer::position() const {
+    return std::chrono::microseconds(handler()->player()->position()).count();
+}
+
+bool MprisPlayer::canPlay() const {
+    return handler()->station().has_value();
+}
+
+void MprisPlayer::Play() {
+    handler()->play();
+}
+
+void MprisPlayer::Pause() {
+    handler()->pause();
+}
+
+void MprisPlayer::PlayPause() {
+    if (handler()->player()->playing())
+        handler()->pause();
+    else
+        handler()->play();
+}
+
+void MprisPlayer::Stop() {
+    handler()->stop();
+}
+
+void MprisPlayer::_onMediaItem() {
+    const auto item = handler()->mediaItem();
+    if (!item) return;
+    QVariantMap metadata;
+    // Every published item is a new track for the desktop.
+    metadata.insert(QStringLiteral("mpris:trackid"),
+                    QVariant::fromValue(QDBusObjectPath(u"/de/olvani/olvani_fm/track/" +
+                                                        QString::number(++_trackNumber))));
+    metadata.insert(QStringLiteral("xesam:title"), item->title);
+    if (item->artist) metadata.insert(QStringLiteral("xesam:artist"), QStringList{*item->artist});
+    if (item->album) metadata.insert(QStringLiteral("xesam:album"), *item->album);
+    if (item->genre) metadata.insert(QStringLiteral("xesam:genre"), QStringList{*item->genre});
+    if (item->artUri.isValid())
+        metadata.insert(QStringLiteral("mpris:artUrl"), item->artUri.toString());
+    _metadata = metadata;
+    _emitChanged({{QStringLiteral("Metadata"), _metadata}});
+}
+
+void MprisPlayer::_onPlaybackState() {
+    QVariantMap changed;
+    if (const QString status = playbackStatus(); status != _sentStatus) {
+        _sentStatus = status;
+        changed.insert(QStringLiteral("PlaybackStatus"), status);
+    }
+    if (const bool can = canPlay(); can != _sentCanPlay) {
+        _sentCanPlay = can;
+        changed.insert(QStringLiteral("CanPlay"), can);
+        changed.insert(QStringLiteral("CanPause"), can);
+    }
+    if (!changed.isEmpty()) _emitChanged(changed);
+}
+
+void MprisPlayer::_emitChanged(const QVariantMap& changed) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    if (!_service->_bus.send(signal)) qCWarning(lcAudio) << "mpris: PropertiesChanged not sent";
+}
+
+}  // namespace olvani
