@@ -1,0 +1,63 @@
+// A small HTTP client over QNetworkAccessManager: one total time-out per
+// request, success only on the status codes the caller names, a cap on the
+// response body, TLS verification left on, no cookies and no headers of our own.
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace olvani {
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+struct HttpRequestOptions {
+    std::chrono::milliseconds timeout{10000};  // total: connect, send, wait and read
+    QList<int> successCodes{200};              // every other status is not a success
+    qint64 maxBodyBytes = 8 * 1024 * 1024;     // a larger body fails the call
+    QByteArray contentType;                    // for bodies we send, e.g. "application/json"
+};
+
+struct HttpResult {
+    enum class Outcome {
+        success,      // a status the caller named; body read in full
+        otherStatus,  // the server answered with another status; body (capped) kept
+        failed,       // connection failure, time-out, body too large, TLS error …
+    };
+    Outcome outcome = Outcome::failed;
+    int status = 0;  // 0 when no status line arrived
+    QByteArray body;
+    QString error;  // set when failed
+
+    bool ok() const { return outcome == Outcome::success; }
+    bool failed() const { return outcome == Outcome::failed; }
+};
+
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+
+    // The returned future always finishes with a result (it carries no exception);
+    // it is cancelled only when the client is destroyed first.
+    QFuture<HttpResult> get(const QUrl& url, const HttpRequestOptions& options = {});
+    QFuture<HttpResult> post(const QUrl& url, const QByteArray& body,
+                             const HttpRequestOptions& options = {});
+
+private:
+    QFuture<HttpResult> send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                             const HttpRequestOptions& options);
+
+    QNetworkAccessManager* _manager;
+};
+
+}  // namespace olvani

@@ -1,0 +1,445 @@
+#include "data/live_radio_service.h"
+
+#include "data/http_client.h"
+#include "data/local_prefs.h"
+#include "olvani/build_config.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace olvani {
+
+Q_LOGGING_CATEGORY(lcData, "olvani.data")
+
+namespace {
+
+const QString favouriteKey = QStringLiteral("favouriteStation");
+
+QString withoutTrailingSlash(QString url) {
+    while (url.endsWith(u'/')) url.chop(1);
+    return url;
+}
+
+QString availabilityName(Availability a) {
+    switch (a) {
+        case Availability::available:
+            return QStringLiteral("available");
+        case Availability::comingSoon:
+            return QStringLiteral("comingSoon");
+        case Availability::maintenance:
+            return QStringLiteral("maintenance");
+        case Availability::unknown:
+            break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QVariant optText(const OptText& text) {
+    return text ? QVariant(*text) : QVariant();
+}
+
+QVariantMap stationMap(const Station& s) {
+    return {
+        {QStringLiteral("id"), s.id},
+        {QStringLiteral("name"), s.name},
+        {QStringLiteral("genre"), s.genre},
+        {QStringLiteral("availability"), availabilityName(s.availability)},
+        {QStringLiteral("streamUrl"), s.streamUrl},
+        {QStringLiteral("tagline"), s.tagline()},
+    };
+}
+
+QVariantMap statusMapOf(const LiveStatus& s) {
+    return {
+        {QStringLiteral("streamTitle"), optText(s.streamTitle)},
+        {QStringLiteral("artist"), optText(s.artist)},
+        {QStringLiteral("title"), optText(s.title)},
+        {QStringLiteral("display"), optText(s.display())},
+        {QStringLiteral("formatLabel"), s.formatLabel()},
+        {QStringLiteral("listeners"), s.listeners},
+        {QStringLiteral("listenersPeak"), s.listenersPeak},
+        {QStringLiteral("bitrate"), s.bitrate},
+        {QStringLiteral("samplerate"), s.samplerate},
+        {QStringLiteral("channels"), s.channels},
+        {QStringLiteral("serverType"), optText(s.serverType)},
+    };
+}
+
+QVariant showData(const std::optional<ShowSlot>& slot) {
+    if (!slot) return {};
+    return QVariantMap{
+        {QStringLiteral("day"), slot->day},
+        {QStringLiteral("timeStart"), slot->timeStart},
+        {QStringLiteral("timeEnd"), slot->timeEnd},
+        {QStringLiteral("show"), slot->show},
+        {QStringLiteral("host"), slot->host},
+        {QStringLiteral("timeRange"), slot->timeRange()},
+    };
+}
+
+}  // namespace
+
+LiveRadioService::LiveRadioService(QObject* parent) : LiveRadioService(LiveRadioConfig{}, parent) {}
+
+LiveRadioService::LiveRadioService(LiveRadioConfig config, QObject* parent)
+    : QObject(parent), _config(std::move(config)), _http(new HttpClient(this)) {
+    if (_config.apiBaseUrl.isEmpty()) _config.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
+    if (_config.streamBaseUrl.isEmpty())
+        _config.streamBaseUrl = QString::fromUtf8(build::streamBaseUrl);
+    _config.apiBaseUrl = withoutTrailingSlash(_config.apiBaseUrl);
+    _config.streamBaseUrl = withoutTrailingSlash(_config.streamBaseUrl);
+    if (!_config.clock) _config.clock = [] { return QDateTime::currentDateTime(); };
+}
+
+LiveRadioService::~LiveRadioService() = default;
+
+QDateTime LiveRadioService::_now() const {
+    return _config.clock();
+}
+
+QString LiveRadioService::_url(const QString& base, const char* path) const {
+    return base + QString::fromUtf8(path);
+}
+
+void LiveRadioService::_notify() {
+    if (!_disposed) emit changed();
+}
+
+QFuture<void> LiveRadioService::start() {
+    return LocalPrefs::get(favouriteKey)
+        .then(this,
+              [this](OptText favourite) {
+                  if (favourite && favourite->isEmpty()) favourite.reset();
+                  _favouriteId = favourite;
+                  return _loadStations();
+              })
+        .unwrap()
+        .then(this,
+              [this] {
+                  // The user may have picked a station while the list loaded.
+                  if (!_selectedId) _selectedId = _favouriteId ? _favouriteId : _firstPlayableId();
+                  QList<QFuture<void>> both{_loadSchedule(), _pollStatuses()};
+                  return QtFuture::whenAll(both.begin(), both.end());
+              })
+        .unwrap()
+        .then(this, [this](const QList<QFuture<void>>&) { _startTimer(); });
+}
+
+QFuture<void> LiveRadioService::_loadStations() {
+    HttpRequestOptions options;
+    options.timeout = _config.stationsTimeout;
+    options.maxBodyBytes = _config.maxBodyBytes;
+    return _http->get(QUrl(_url(_config.apiBaseUrl, "/fm/api/stations")), options)
+        .then(this, [this](const HttpResult& result) {
+            if (result.failed()) {
+                qCWarning(lcData).noquote() << QStringLiteral("stations error: ") + result.error;
+            } else if (result.ok()) {
+                StationsDocument doc = readStationsDocument(result.body);
+                if (doc.outcome == DocumentOutcome::ok)
+                    _stations = std::move(doc.stations);
+                else
+                    qCWarning(lcData).noquote() << QStringLiteral("stations error: ") + doc.error;
+            } else {
+                qCInfo(lcData) << "station list answered with status" << result.status;
+            }
+            _loading = false;
+            _notify();
+        });
+}
+
+std::optional<QString> LiveRadioService::_firstPlayableId() const {
+    for (const Station& s : _stations) {
+        if (s.availability == Availability::available) return s.id;
+    }
+    if (!_stations.isEmpty()) return _stations.first().id;
+    return std::nullopt;
+}
+
+QFuture<void> LiveRadioService::refresh() {
+    QList<QFuture<void>> both{_loadSchedule(), _pollStatuses()};
+    return QtFuture::whenAll(both.begin(), both.end())
+        .then(this, [this](const QList<QFuture<void>>&) {
+            if (!_disposed) emit refreshFinished();
+        });
+}
+
+QFuture<void> LiveRadioService::_pollStatuses() {
+    HttpRequestOptions options;
+    options.timeout = _config.statusesTimeout;
+    options.maxBodyBytes = _config.maxBodyBytes;
+    return _http->get(QUrl(_url(_config.streamBaseUrl, "/api/stream/statuses")), options)
+        .then(this, [this](const HttpResult& result) { _applyStatuses(result); });
+}
+
+void LiveRadioService::_applyStatuses(const HttpResult& result) {
+    if (result.failed()) {
+        qCWarning(lcData).noquote() << QStringLiteral("statuses error: ") + result.error;
+        _notify();
+        return;
+    }
+    if (!result.ok()) return;  // another status: ignored, nobody is told
+    StatusesDocument doc = readStatusesDocument(result.body);
+    switch (doc.outcome) {
+        case DocumentOutcome::wrongKind:
+            return;
+        case DocumentOutcome::error:
+            qCWarning(lcData).noquote() << QStringLiteral("statuses error: ") + doc.error;
+            _notify();
+            return;
+        case DocumentOutcome::ok:
+            break;
+    }
+    _statuses = std::move(doc.statuses);
+    _statusesLoaded = true;
+    _recordTrend();
+    _recordHistory();
+    _notify();
+}
+
+void LiveRadioService::_recordTrend() {
+    const QDateTime now = _now();
+    for (const auto& [id, status] : _statuses.entries()) {
+        if (!status) continue;
+        QList<ListenerSample>& samples = _trend[id];
+        samples.append({now, status->listeners});
+        if (samples.size() > trendCap) samples.remove(0, samples.size() - trendCap);
+    }
+}
+
+void LiveRadioService::_recordHistory() {
+    if (!isPlaying || !isPlaying()) return;
+    if (!_selectedId) return;
+    const LiveStatus* status = _statuses.find(*_selectedId);
+    if (!status) return;
+    const OptText& candidate = status->title ? status->title : status->streamTitle;
+    if (!candidate) return;
+    const QString title = candidate->trimmed();
+    if (title.isEmpty() || isJunk(title) || title.startsWith(QStringLiteral("http"))) return;
+
+    QList<TrackPlay>& list = _history[*_selectedId];
+    const QDateTime now = _now();
+    const QString key = TrackPlay::keyOf(status->artist, title);
+    if (!list.isEmpty() && list.first().key() == key) {
+        list.first().lastHeard = now;
+        return;
+    }
+    list.prepend(TrackPlay{status->artist, title, now, now});
+    if (list.size() > historyCap) list.resize(historyCap);
+}
+
+void LiveRadioService::_startTimer() {
+    if (_pollTimer) {
+        _pollTimer->stop();
+        _pollTimer->deleteLater();
+        _pollTimer = nullptr;
+    }
+    if (_pollingPaused || _disposed) return;
+    _pollTimer = new QTimer(this);
+    _pollTimer->setInterval(_config.pollPeriod);
+    connect(_pollTimer, &QTimer::timeout, this, [this] {
+        if (!_pollingPaused) _pollStatuses();
+    });
+    _pollTimer->start();
+}
+
+bool LiveRadioService::pollTimerActive() const {
+    return _pollTimer && _pollTimer->isActive();
+}
+
+void LiveRadioService::pausePolling() {
+    if (_pollingPaused) return;
+    _pollingPaused = true;
+    if (_pollTimer) {
+        _pollTimer->stop();
+        _pollTimer->deleteLater();
+        _pollTimer = nullptr;
+    }
+}
+
+void LiveRadioService::resumePolling() {
+    if (!_pollingPaused) return;
+    _pollingPaused = false;
+    _startTimer();
+    _pollStatuses();
+}
+
+void LiveRadioService::select(const QString& id) {
+    if (_selectedId == id) return;
+    _selectedId = id;
+    _notify();
+}
+
+QFuture<void> LiveRadioService::toggleFavourite(const QString& id) {
+    if (_favouriteId == id)
+        _favouriteId.reset();
+    else
+        _favouriteId = id;
+    _notify();
+    return LocalPrefs::set(favouriteKey, _favouriteId.value_or(QString()));
+}
+
+void LiveRadioService::dispose() {
+    _disposed = true;
+    if (_pollTimer) {
+        _pollTimer->stop();
+        _pollTimer->deleteLater();
+        _pollTimer = nullptr;
+    }
+    disconnect(this, &LiveRadioService::changed, nullptr, nullptr);
+}
+
+QFuture<void> LiveRadioService::_loadSchedule() {
+    HttpRequestOptions options;
+    options.timeout = _config.scheduleTimeout;
+    options.maxBodyBytes = _config.maxBodyBytes;
+    return _http->get(QUrl(_url(_config.apiBaseUrl, "/fm/api/schedule")), options)
+        .then(this, [this](const HttpResult& result) {
+            if (result.failed()) {
+                qCWarning(lcData).noquote() << QStringLiteral("schedule error: ") + result.error;
+            } else if (result.ok()) {
+                ScheduleDocument doc = readScheduleDocument(result.body);
+                if (doc.outcome == DocumentOutcome::ok)
+                    _schedule = std::move(doc.schedule);
+                else if (doc.outcome == DocumentOutcome::error)
+                    qCWarning(lcData).noquote() << QStringLiteral("schedule error: ") + doc.error;
+            }
+            _notify();
+        });
+}
+
+std::optional<Station> LiveRadioService::stationById(const OptText& id) const {
+    if (!id) return std::nullopt;
+    for (const Station& s : _stations) {
+        if (s.id == *id) return s;
+    }
+    return std::nullopt;
+}
+
+std::optional<LiveStatus> LiveRadioService::statusOf(const OptText& id) const {
+    if (!id) return std::nullopt;
+    const LiveStatus* status = _statuses.find(*id);
+    return status ? std::optional<LiveStatus>(*status) : std::nullopt;
+}
+
+qint64 LiveRadioService::totalListeners() const {
+    qint64 total = 0;
+    for (const auto& entry : _statuses.entries()) {
+        if (entry.second) total += entry.second->listeners;
+    }
+    return total;
+}
+
+const QList<TrackPlay>& LiveRadioService::historyOf(const OptText& id) const {
+    static const QList<TrackPlay> none;
+    if (!id) return none;
+    const auto it = _history.constFind(*id);
+    return it == _history.constEnd() ? none : *it;
+}
+
+const QList<ListenerSample>& LiveRadioService::trendOf(const OptText& id) const {
+    static const QList<ListenerSample> none;
+    if (!id) return none;
+    const auto it = _trend.constFind(*id);
+    return it == _trend.constEnd() ? none : *it;
+}
+
+std::optional<ShowSlot> LiveRadioService::currentShow() const {
+    return currentShowAt(_schedule, weekMinuteOf(_now()));
+}
+
+std::optional<ShowSlot> LiveRadioService::nextShow() const {
+    if (_schedule.isEmpty()) return std::nullopt;
+    return nextShowAt(_schedule, weekMinuteOf(_now()));
+}
+
+bool LiveRadioService::copyTrack(const QString& text) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QClipboard* clipboard = app ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard) {
+        qCWarning(lcData) << "copyTrack: no clipboard in this process";
+        return false;
+    }
+    clipboard->setText(text, QClipboard::Clipboard);
+    emit trackCopied(trackCopiedText);
+    return true;
+}
+
+QVariant LiveRadioService::stationData(const QString& id) const {
+    const auto station = stationById(id);
+    return station ? QVariant(stationMap(*station)) : QVariant();
+}
+
+QVariant LiveRadioService::statusData(const QString& id) const {
+    const LiveStatus* status = _statuses.find(id);
+    return status ? QVariant(statusMapOf(*status)) : QVariant();
+}
+
+QVariantList LiveRadioService::historyData(const QString& id) const {
+    QVariantList list;
+    for (const TrackPlay& t : historyOf(id)) {
+        list.append(QVariantMap{
+            {QStringLiteral("artist"), optText(t.artist)},
+            {QStringLiteral("title"), t.title},
+            {QStringLiteral("label"), t.label()},
+            {QStringLiteral("shareText"), t.shareText()},
+            {QStringLiteral("firstHeard"), t.firstHeard},
+            {QStringLiteral("lastHeard"), t.lastHeard},
+            {QStringLiteral("heardForSeconds"),
+             qint64(std::chrono::duration_cast<std::chrono::seconds>(t.heardFor()).count())},
+        });
+    }
+    return list;
+}
+
+QVariantList LiveRadioService::trendData(const QString& id) const {
+    QVariantList list;
+    for (const ListenerSample& s : trendOf(id)) {
+        list.append(QVariantMap{{QStringLiteral("time"), s.time},
+                                {QStringLiteral("listeners"), s.listeners}});
+    }
+    return list;
+}
+
+QVariantList LiveRadioService::trendValues(const QString& id) const {
+    QVariantList list;
+    for (const ListenerSample& s : trendOf(id)) list.append(s.listeners);
+    return list;
+}
+
+QVariantList LiveRadioService::stationList() const {
+    QVariantList list;
+    list.reserve(_stations.size());
+    for (const Station& s : _stations) list.append(stationMap(s));
+    return list;
+}
+
+QVariantMap LiveRadioService::statusMap() const {
+    QVariantMap map;
+    for (const auto& [id, status] : _statuses.entries())
+        map.insert(id, status ? QVariant(statusMapOf(*status)) : QVariant());
+    return map;
+}
+
+QVariant LiveRadioService::selectedData() const {
+    const auto station = selected();
+    return station ? QVariant(stationMap(*station)) : QVariant();
+}
+
+int LiveRadioService::liveStationCount() const {
+    int live = 0;
+    for (const Station& s : _stations) {
+        if (_statuses.find(s.id)) ++live;
+    }
+    return live;
+}
+
+QVariant LiveRadioService::currentShowData() const {
+    return showData(currentShow());
+}
+
+QVariant LiveRadioService::nextShowData() const {
+    return showData(nextShow());
+}
+
+}  // namespace olvani

@@ -1,0 +1,44 @@
+// The runner's side of the permissions channel: "prefGet" and "prefSet" keep
+// text pairs in a JSON file in the user's config directory
+// ($XDG_CONFIG_HOME/olvani-fm/prefs.json), written atomically.
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace olvani::native {
+
+class PrefsStore {
+public:
+    // `configDir` empty: the XDG config directory + "/olvani-fm".
+    explicit PrefsStore(const QString& configDir = {});
+
+    const QString& filePath() const { return _path; }
+    // The stored text, or none. A missing file reads as empty; a corrupt one is
+    // moved aside (prefs.json.corrupt-<time>) and reads as empty.
+    std::optional<QString> value(const QString& key);
+    // Stores the pair and rewrites the file atomically; false with `error` set
+    // when the file could not be written (the pair is then not stored).
+    bool setValue(const QString& key, const QString& value, QString* error = nullptr);
+
+    // Answers one channel call.
+    QFuture<QVariant> handle(const QString& method, const QVariant& argument);
+
+private:
+    void load();
+
+    QString _dir;
+    QString _path;
+    QHash<QString, QString> _values;
+    bool _loaded = false;
+};
+
+// Registers the store as the native handler of "de.olvani.olvani_fm/permissions".
+// Calls of other methods fail with "notImplemented".
+void installPermissionsChannel(const QString& configDir = {});
+
+}  // namespace olvani::native
