@@ -39,7 +39,7 @@ int errorCode(const GError* error) {
 
 }  // namespace
 
-QString toString(ProcessingState state) {
+QString processingStateName(ProcessingState state) {
     switch (state) {
         case ProcessingState::idle:
             return QStringLiteral("idle");
@@ -218,8 +218,8 @@ struct AudioPlayer::Private {
             next.processingState = ProcessingState::buffering;
         else
             next.processingState = ProcessingState::ready;
-        settle();
         setPlayerState(next);
+        settle();
     }
 
     void setPlayerState(PlayerState next) {
@@ -232,26 +232,29 @@ struct AudioPlayer::Private {
 
     void settle() {
         const bool isPlaying = loaded && !ended && current == GST_STATE_PLAYING;
+        std::vector<Waiter> done;
         for (auto it = waiters.begin(); it != waiters.end();) {
-            bool done = false;
+            bool finished = false;
             switch (it->kind) {
                 case Kind::load:
-                    done = prerolled || ended;
+                    finished = prerolled || ended;
                     break;
                 case Kind::play:
-                    done = isPlaying || ended || target != GST_STATE_PLAYING;
+                    finished = isPlaying || ended || target != GST_STATE_PLAYING;
                     break;
                 case Kind::pause:
-                    done = current != GST_STATE_PLAYING || target == GST_STATE_PLAYING;
+                    finished = current != GST_STATE_PLAYING || target == GST_STATE_PLAYING;
                     break;
             }
-            if (done) {
-                it->promise.finish();
+            if (finished) {
+                done.push_back(std::move(*it));
                 it = waiters.erase(it);
             } else {
                 ++it;
             }
         }
+        // Continuations may call back into the player; they run after the bookkeeping.
+        for (auto& w : done) w.promise.finish();
     }
 
     // Ends every pending request: loads fail with `error`, the others complete.

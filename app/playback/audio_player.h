@@ -19,7 +19,7 @@ namespace olvani {
 
 enum class ProcessingState { idle, loading, buffering, ready, completed };
 
-QString toString(ProcessingState state);
+QString processingStateName(ProcessingState state);
 
 // The pair the player-state stream carries.
 struct PlayerState {

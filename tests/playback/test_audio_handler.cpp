@@ -1,0 +1,280 @@
+// The audio handler and its GStreamer player against a stream served on loopback.
+#include "loopback_stream.h"
+#include "playback/audio_player.h"
+#include "playback/fm_base_handler.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace olvani {
+char* toString(ProcessingState state) {
+    return qstrdup(qPrintable(processingStateName(state)));
+}
+}  // namespace olvani
+
+using namespace olvani;
+using olvani::test::LoopbackStream;
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+
+Station station(const QString& url, const QString& name = QStringLiteral("Olvani Rock")) {
+    Station s;
+    s.id = QStringLiteral("rock");
+    s.name = name;
+    s.genre = QStringLiteral("Rock");
+    s.availability = Availability::available;
+    s.streamUrl = url;
+    return s;
+}
+
+bool finishes(const QFuture<void>& future) {
+    return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
+}
+
+QList<ProcessingState> states(const QSignalSpy& spy) {
+    QList<ProcessingState> out;
+    for (const auto& args : spy) out << args.at(0).value<ProcessingState>();
+    return out;
+}
+
+}  // namespace
+
+class TestAudioHandler : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithTheNetworkAsMediaItem();
+    void updateNowPlayingWithoutStation_data();
+    void updateNowPlayingWithoutStation();
+    void playStationPlaysAndPublishes();
+    void sameStationTwiceOnlySendsPlay();
+    void pauseAndStopPublishTheirStates();
+    void failedStartIsLoggedAndReloadsNextTime_data();
+    void failedStartIsLoggedAndReloadsNextTime();
+
+private:
+    QByteArray _mp3;
+    std::unique_ptr<LoopbackStream> _stream;
+    std::unique_ptr<FmBaseHandler> _handler;
+};
+
+void TestAudioHandler::initTestCase() {
+    AudioPlayer::initBackend();
+    _mp3 = olvani::test::makeMp3(3.0);
+    QVERIFY(_mp3.size() > 40000);
+}
+
+void TestAudioHandler::init() {
+    _stream = std::make_unique<LoopbackStream>(_mp3);
+    QVERIFY(_stream->listen());
+    _handler = std::make_unique<SimpleAudioHandler>();
+    _handler->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
+}
+
+void TestAudioHandler::cleanup() {
+    _handler.reset();
+    _stream.reset();
+}
+
+void TestAudioHandler::startsWithTheNetworkAsMediaItem() {
+    const auto item = _handler->mediaItem();
+    QVERIFY(item);
+    QCOMPARE(item->id, u"olvani");
+    QCOMPARE(item->title, u"Olvani FM");
+    QCOMPARE(item->artist, u"Live Radio");
+    QCOMPARE(item->album, std::nullopt);
+    QCOMPARE(item->genre, std::nullopt);
+    QVERIFY(item->playable && item->isLive);
+    QVERIFY(item->artUri.toString().endsWith(u"/fm-logo.png"));
+    QCOMPARE(item->artUri.scheme(), u"http");
+
+    const PlaybackState state = _handler->playbackState();
+    QCOMPARE(state.processingState, ProcessingState::idle);
+    QVERIFY(!state.playing);
+    QCOMPARE(state.controls, (QList<MediaControl>{MediaControl::play(), MediaControl::stop()}));
+    QCOMPARE(state.compactActionIndices, (QList<int>{0, 1}));
+
+    // The player-state stream hands its current value to a new listener at once.
+    QList<PlayerState> seen;
+    _handler->player()->subscribePlayerState(this, [&](PlayerState s) { seen << s; });
+    QCOMPARE(seen, (QList<PlayerState>{PlayerState{}}));
+}
+
+void TestAudioHandler::updateNowPlayingWithoutStation_data() {
+    QTest::addColumn<OptText>("title");
+    QTest::addColumn<OptText>("artist");
+    QTest::addColumn<bool>("published");
+    QTest::addColumn<QString>("wantTitle");
+    QTest::addColumn<QString>("wantArtist");
+
+    const OptText none;
+    QTest::newRow("no title") << none << OptText(u"A"_qs) << false << QString() << QString();
+    QTest::newRow("blank title") << OptText(u" \t "_qs) << OptText(u"A"_qs) << false << QString()
+                                 << QString();
+    QTest::newRow("title only") << OptText(u"T"_qs) << none << true << u"T"_qs << u"Olvani FM"_qs;
+    QTest::newRow("blank artist") << OptText(u"T"_qs) << OptText(u"  "_qs) << true << u"T"_qs
+                                  << u"Olvani FM"_qs;
+    QTest::newRow("trimmed") << OptText(u"  Song "_qs) << OptText(u" Band  "_qs) << true
+                             << u"Song"_qs << u"Band · Olvani FM"_qs;
+}
+
+void TestAudioHandler::updateNowPlayingWithoutStation() {
+    QFETCH(OptText, title);
+    QFETCH(OptText, artist);
+    QFETCH(bool, published);
+    QSignalSpy spy(_handler.get(), &BaseAudioHandler::mediaItemChanged);
+    const auto before = _handler->mediaItem();
+
+    _handler->updateNowPlaying(title, artist);
+
+    if (!published) {
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(_handler->mediaItem(), before);
+        return;
+    }
+    QCOMPARE(spy.count(), 1);
+    const auto item = _handler->mediaItem();
+    QTEST(item->title, "wantTitle");
+    QTEST(*item->artist, "wantArtist");
+    QCOMPARE(item->album, u"Olvani FM");
+    QCOMPARE(item->id, u"olvani");
+    QCOMPARE(item->genre, std::nullopt);
+
+    // The same title and artist line again publish nothing.
+    _handler->updateNowPlaying(title, artist);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestAudioHandler::playStationPlaysAndPublishes() {
+    const Station rock = station(_stream->url());
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QVERIFY(_handler->wantPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(_handler->player()->processingState(), ProcessingState::ready,
+                              kTimeoutMs);
+
+    const PlaybackState state = _handler->playbackState();
+    QVERIFY(state.playing);
+    QCOMPARE(state.processingState, ProcessingState::ready);
+    QCOMPARE(state.controls.first(), MediaControl::pause());
+
+    auto item = _handler->mediaItem();
+    QCOMPARE(item->id, rock.streamUrl);
+    QCOMPARE(item->title, u"Olvani Rock");
+    QCOMPARE(item->artist, u"Olvani FM · Rock");
+    QCOMPARE(item->album, u"Olvani Rock");
+    QCOMPARE(item->genre, u"Rock");
+
+    // With a station, the artist line names it after the track's artist.
+    _handler->updateNowPlaying(u"Song"_qs, u"Band"_qs);
+    item = _handler->mediaItem();
+    QCOMPARE(item->title, u"Song");
+    QCOMPARE(item->artist, u"Band · Olvani Rock · Olvani FM");
+    _handler->updateNowPlaying(u"Song"_qs, std::nullopt);
+    QCOMPARE(_handler->mediaItem()->artist, u"Olvani Rock · Olvani FM");
+
+    // Audio really flows.
+    const auto position = _handler->player()->position();
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->position() > position, kTimeoutMs);
+    QCOMPARE(_stream->connections(), 1);
+}
+
+void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
+    const Station rock = station(_stream->url());
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+
+    QSignalSpy processing(_handler->player(), &AudioPlayer::processingStateChanged);
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QVERIFY(_handler->player()->playing());
+    QVERIFY(!states(processing).contains(ProcessingState::loading));
+    QVERIFY(!states(processing).contains(ProcessingState::idle));
+    QCOMPARE(_stream->connections(), 1);
+}
+
+void TestAudioHandler::pauseAndStopPublishTheirStates() {
+    const Station rock = station(_stream->url());
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+
+    QVERIFY(finishes(_handler->pause()));
+    QVERIFY(!_handler->wantPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(!_handler->playbackState().playing, kTimeoutMs);
+    QCOMPARE(_handler->playbackState().processingState, ProcessingState::ready);
+    QCOMPARE(_handler->playbackState().controls.first(), MediaControl::play());
+
+    // A paused stream stays loaded: playing it again is only a play request.
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->playbackState().playing, kTimeoutMs);
+    QCOMPARE(_stream->connections(), 1);
+
+    QSignalSpy published(_handler.get(), &BaseAudioHandler::playbackStateChanged);
+    QVERIFY(finishes(_handler->stop()));
+    QVERIFY(!_handler->wantPlaying);
+    QVERIFY(!published.isEmpty());
+    const auto last = published.last().at(0).value<PlaybackState>();
+    QCOMPARE(last.processingState, ProcessingState::idle);
+    QVERIFY(!last.playing);
+    QCOMPARE(_handler->playbackState(), last);
+
+    // After stop the same station is loaded afresh.
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    QCOMPARE(_stream->connections(), 2);
+}
+
+void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not an address") << u"invalid"_qs;
+    QTest::newRow("unknown scheme") << u"scheme"_qs;
+    QTest::newRow("connection refused") << u"refused"_qs;
+    QTest::newRow("not audio") << u"html"_qs;
+}
+
+void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
+    QFETCH(QString, kind);
+    QString url;
+    if (kind == u"invalid") {
+        url = u"kein stream"_qs;
+    } else if (kind == u"scheme") {
+        url = u"olvani-nope://127.0.0.1/live.mp3"_qs;
+    } else if (kind == u"refused") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        url = QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(closed.serverPort());
+    } else {
+        _stream->setMode(LoopbackStream::Mode::html);
+        url = _stream->url();
+    }
+    QSignalSpy errors(_handler->player(), &AudioPlayer::playbackError);
+    const Station broken = station(url);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
+        QVERIFY(finishes(_handler->playStation(broken)));
+        QVERIFY(!_handler->player()->playing());
+        QCOMPARE(_handler->player()->processingState(), ProcessingState::idle);
+        // Every attempt loads the stream again and fails again.
+        QCOMPARE(errors.count(), attempt);
+        QVERIFY(errors.last().at(0).toInt() != 0);
+        QVERIFY(!errors.last().at(1).toString().isEmpty());
+    }
+    QVERIFY(_handler->wantPlaying);
+    if (kind == u"html") QCOMPARE(_stream->connections(), 2);
+
+    // The handler stays usable.
+    _stream->setMode(LoopbackStream::Mode::audio);
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+}
+
+QTEST_GUILESS_MAIN(TestAudioHandler)
+#include "test_audio_handler.moc"
