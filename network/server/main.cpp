@@ -10,6 +10,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +42,28 @@ int portArg(const std::string& v) {
     } catch (const std::logic_error&) {
     }
     usage("bad port " + v);
+}
+
+// The HTTP library listens with a backlog of 5, which resets connections when many clients
+// connect at once. Linux lets a second listen() on the same socket raise the backlog; find the
+// listening socket of the port among our descriptors and do that.
+void widenBacklog(int port) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (const dirent* e = readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2) continue;
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening)
+            continue;
+        sockaddr_in addr{};
+        socklen_t alen = sizeof addr;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0 &&
+            addr.sin_family == AF_INET && ntohs(addr.sin_port) == port)
+            listen(fd, 512);
+    }
+    closedir(dir);
 }
 
 }  // namespace
@@ -130,6 +157,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olvani-api-server: port %d is in use\n", streamPort);
         return 2;
     }
+    widenBacklog(apiPort);
+    widenBacklog(streamPort);
     std::thread apiThread([&] { api.listen_after_bind(); });
     std::thread streamThread([&] { stream.listen_after_bind(); });
     std::fprintf(stderr, "olvani-api-server: API on 127.0.0.1:%d, stream API on 127.0.0.1:%d\n",
