@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the click-to-sound benchmark, with a PulseAudio null sink when no sound
+# server runs. Usage: bench/playback/click_to_sound.sh <build dir> [runs]
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=../../scripts/lib.sh
+source "$ROOT/scripts/lib.sh"
+BUILD=${1:-$BUILD_DIR}
+RUNTIME=$(make_runtime_dir)
+trap 'stop_runtime "$RUNTIME"; rm -rf "$RUNTIME"' EXIT
+ensure_sound_server "$RUNTIME"
+cmake --build "$BUILD" --target bench_click_to_sound >/dev/null
+"$BUILD/bench/playback/bench_click_to_sound" "${2:-11}"
