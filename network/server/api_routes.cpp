@@ -1,8 +1,11 @@
 #include "api_routes.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "spotify.h"
 #include "stream_status.h"
@@ -85,13 +88,69 @@ void methodNotAllowed(httplib::Server& server, const std::string& path) {
     server.Patch(path, h);
 }
 
+// Reads Icecast's status document for the statuses endpoint. Every caller gets a document
+// whose fetch started after the call arrived; callers that arrive while such a fetch runs share
+// it, so Icecast sees one status request at a time however many clients poll.
+class IcecastStatusFetcher {
+public:
+    IcecastStatusFetcher(std::string host, int port) : _host(std::move(host)), _port(port) {}
+
+    std::optional<std::string> fetch() {
+        std::unique_lock lock(_mutex);
+        const uint64_t needed = _started + 1;
+        while (true) {
+            if (_done >= needed) return _last;
+            if (!_inFlight) break;
+            _changed.wait(lock);
+        }
+        _inFlight = true;
+        const uint64_t mine = ++_started;
+        lock.unlock();
+        std::optional<std::string> body;
+        try {
+            body = download();
+        } catch (...) {
+        }
+        lock.lock();
+        _last = body;
+        _done = mine;
+        _inFlight = false;
+        _changed.notify_all();
+        return body;
+    }
+
+private:
+    std::optional<std::string> download() const {
+        httplib::Client cli(_host, _port);
+        cli.set_connection_timeout(2, 0);
+        cli.set_read_timeout(3, 0);
+        cli.set_tcp_nodelay(true);
+        const auto up = cli.Get("/status-json.xsl");
+        if (!up || up->status != 200) return std::nullopt;
+        return up->body;
+    }
+
+    const std::string _host;
+    const int _port;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _inFlight = false;
+    uint64_t _started = 0;
+    uint64_t _done = 0;
+    std::optional<std::string> _last;
+};
+
 }  // namespace
 
 void configureCommon(httplib::Server& server, const ServerConfig& config, const char* logName) {
     server.set_payload_max_length(config.maxBody);
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
-    server.set_keep_alive_max_count(1000);
+    // One thread serves one connection at a time, keep-alive included; enough of them that a
+    // few idle keep-alive clients do not hold up the rest.
+    server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(5);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) sendError(res, res.status, germanReason(res.status));
@@ -212,19 +271,15 @@ void addStreamRoutes(httplib::Server& server, const NetworkData& data, const Ser
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("Olvani FM Stream-Server\n", "text/plain; charset=utf-8");
     });
-    const std::string host = config.icecastHost;
-    const int port = config.icecastPort;
+    auto fetcher = std::make_shared<IcecastStatusFetcher>(config.icecastHost, config.icecastPort);
     server.Get("/api/stream/statuses",
-               guarded([&data, host, port](const httplib::Request&, httplib::Response& res) {
-                   httplib::Client cli(host, port);
-                   cli.set_connection_timeout(2, 0);
-                   cli.set_read_timeout(3, 0);
-                   const auto up = cli.Get("/status-json.xsl");
-                   if (!up || up->status != 200) {
+               guarded([&data, fetcher](const httplib::Request&, httplib::Response& res) {
+                   const auto body = fetcher->fetch();
+                   if (!body) {
                        sendError(res, 502, germanReason(502));
                        return;
                    }
-                   const auto doc = nlohmann::json::parse(up->body, nullptr, false);
+                   const auto doc = nlohmann::json::parse(*body, nullptr, false);
                    if (doc.is_discarded()) {
                        sendError(res, 502, "Stream-Server lieferte keinen lesbaren Status.");
                        return;

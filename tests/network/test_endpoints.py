@@ -1,7 +1,8 @@
 """The REST API and the stream server's API of the local network: shapes, codes, error bodies."""
 
-import re
+import os
 import socket
+import time
 import unittest
 
 import network_fixture as nf
@@ -172,6 +173,32 @@ class EndpointTest(unittest.TestCase):
         self.assertJsonError(http("GET", self.net.stream + "/fm/api/stations"), 404)
         self.assertJsonError(http("DELETE", self.net.api + "/fm/api/stations"), 405)
         self.assertJsonError(http("POST", self.net.stream + "/api/stream/statuses", b"{}"), 405)
+
+    def test_one_access_log_line_per_request_and_no_secrets(self):
+        probe = "/fm/api/probe-" + str(time.time_ns())
+        http("GET", self.net.api + probe)
+        http("GET", self.net.stream + probe + "?x=1")
+        logs = os.path.join(self.net.runtime, "logs")
+        api_log = open(os.path.join(logs, "api.log"), encoding="utf-8").read()
+        lines = [line for line in api_log.splitlines() if probe in line]
+        self.assertEqual(len(lines), 2, lines)
+        self.assertIn(" api ", lines[0])
+        self.assertIn(" 404 ", lines[0])
+        self.assertIn(" stream ", lines[1])
+
+        secrets_dir = os.path.join(self.net.runtime, "secrets")
+        self.assertEqual(os.stat(secrets_dir).st_mode & 0o077, 0)
+        secrets = []
+        for name in os.listdir(secrets_dir):
+            path = os.path.join(secrets_dir, name)
+            self.assertEqual(os.stat(path).st_mode & 0o077, 0, name)
+            secrets.append(open(path).read().strip())
+        self.assertEqual(len(secrets), 2)
+        texts = [self.net.log()] + [open(os.path.join(logs, f), errors="replace").read()
+                                    for f in os.listdir(logs)]
+        for secret in secrets:
+            self.assertGreaterEqual(len(secret), 16)
+            self.assertFalse(any(secret in t for t in texts))
 
     def test_malformed_http_does_not_hurt(self):
         def raw(data):

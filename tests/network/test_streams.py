@@ -122,7 +122,7 @@ class StreamTest(unittest.TestCase):
             raised = wait_for(lambda: self.net.statuses()["pop"]["listeners"] >= before + 1)
             self.assertTrue(raised)
             self.assertGreaterEqual(self.net.statuses()["pop"]["listeners_peak"], before + 1)
-            self.assertGreater(listener.received, 0)
+            self.assertTrue(wait_for(lambda: listener.received > 0))
         finally:
             listener.stop_flag.set()
             listener.join(timeout=5)
