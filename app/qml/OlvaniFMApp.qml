@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import OlvaniFM
 
 ApplicationWindow {
     id: app
@@ -8,6 +9,7 @@ ApplicationWindow {
     width: 1280
     height: 800
     minimumWidth: 360
+    minimumHeight: 480
     visible: true
     color: "#0F0F23"
 
@@ -16,6 +18,10 @@ ApplicationWindow {
     Material.accent: "#6C63FF"
     Material.background: "#121212"
     Material.foreground: "white"
+
+    OlvaniFMAppState {
+        id: appState
+    }
 
     MainShell {
         anchors.fill: parent

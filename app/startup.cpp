@@ -1,0 +1,180 @@
+#include "startup.h"
+
+#include "playback/audio_player.h"
+#include "playback/audio_service.h"
+#include "playback/audio_session.h"
+#include "playback/fm_base_handler.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStringList>
+
+#include <execinfo.h>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcApp, "olvani.app")
+
+namespace olvani {
+
+FmBaseHandler* _audioHandler = nullptr;
+bool _audioServiceReady = false;
+bool _showAudioStatus = false;
+QString _audioStatusText;
+quint32 _audioStatusColor = 0xFFFF9800;
+SystemOverlayStyle _systemOverlayStyle;
+
+namespace {
+
+QQmlApplicationEngine* engine = nullptr;
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The call stack at this point, one frame a line.
+QString stackTrace() {
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    char** symbols = backtrace_symbols(frames, n);
+    QStringList lines;
+    for (int i = 0; i < n && symbols; ++i) lines << QString::fromLocal8Bit(symbols[i]);
+    free(symbols);
+    return lines.join(u'\n');
+}
+
+// Step 1: a plug-in whose registration throws is reported and skipped.
+void registerPlugins(const QList<PluginRegistrant>& plugins) {
+    for (const PluginRegistrant& plugin : plugins) {
+        try {
+            plugin.registerPlugin();
+        } catch (...) {
+            qCWarning(lcApp).noquote() << "Plugin registration failed:" << plugin.name << "-"
+                                       << errorText(std::current_exception());
+        }
+    }
+}
+
+// Step 5: every error the Qt Quick engine reports becomes two log lines, the error's
+// text and where it happened; nothing is re-thrown or shown.
+void installErrorHandler(QQmlApplicationEngine* e) {
+    e->setOutputWarningsToStandardError(false);
+    QObject::connect(e, &QQmlEngine::warnings, e, [](const QList<QQmlError>& errors) {
+        for (const QQmlError& error : errors) {
+            qCWarning(lcApp).noquote() << "Qt Quick error:" << error.description();
+            qCWarning(lcApp).noquote()
+                << QStringLiteral("  at %1:%2:%3")
+                       .arg(error.url().toString())
+                       .arg(error.line())
+                       .arg(error.column());
+        }
+    });
+}
+
+AudioServiceConfig audioServiceConfig() {
+    AudioServiceConfig c;
+    c.androidResumeOnClick = true;
+    c.androidNotificationChannelId = QStringLiteral("de.olvani.olvani_fm.channel.audio");
+    c.androidNotificationChannelName = QStringLiteral("Wiedergabe");
+    c.androidNotificationChannelDescription =
+        QStringLiteral("Steuerung für den laufenden Olvani FM Stream");
+    c.notificationColor = 0xFF6C63FF;
+    c.androidNotificationIcon = QStringLiteral("drawable/ic_notification");
+    c.androidShowNotificationBadge = false;
+    c.androidNotificationClickStartsActivity = true;
+    c.androidNotificationOngoing = false;
+    c.androidStopForegroundOnPause = false;
+    c.artDownscaleSize = QSize(256, 256);
+    c.fastForwardInterval = std::chrono::seconds(10);
+    c.rewindInterval = std::chrono::seconds(10);
+    c.preloadArtwork = false;
+    c.desktopEntry = QStringLiteral("olvani-fm");
+    return c;
+}
+
+// Step 6: a failing audio session is logged and start-up goes on.
+QFuture<void> configureAudioSession() {
+    QFuture<void> configured;
+    try {
+        configured = AudioSession::instance()->configure(AudioSessionConfiguration::music());
+    } catch (...) {
+        qCWarning(lcApp).noquote() << "Configuring the audio session failed:"
+                                   << errorText(std::current_exception());
+        return QtFuture::makeReadyFuture();
+    }
+    return configured.onFailed([](const std::exception& e) {
+        qCWarning(lcApp).noquote() << "Configuring the audio session failed:" << e.what();
+    });
+}
+
+void raiseRootWindow() {
+    if (!engine) return;
+    for (QObject* root : engine->rootObjects()) {
+        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
+
+// Step 7: the background audio service, or the plain handler with the notice.
+void startAudioService(const StartupOptions& options) {
+    auto withSink = [&options](FmBaseHandler* handler) {
+        if (!options.audioSink.isEmpty()) handler->player()->setAudioSink(options.audioSink);
+        return handler;
+    };
+    try {
+        _audioHandler = AudioService::init(
+            [&] { return withSink(new OlvaniAudioHandler()); }, audioServiceConfig(),
+            options.bus);
+        _audioServiceReady = true;
+        QObject::connect(AudioService::instance(), &AudioService::raiseRequested, qApp,
+                         &raiseRootWindow);
+    } catch (const std::exception& e) {
+        qCWarning(lcApp).noquote() << "Starting the audio service failed:" << e.what() << "\n"
+                                   << stackTrace();
+        _audioHandler = withSink(new SimpleAudioHandler(qApp));
+        _audioServiceReady = false;
+        _showAudioStatus = true;
+        _audioStatusText = QStringLiteral("Hintergrund-Modus nicht verfügbar");
+        _audioStatusColor = 0xFFFF9800;
+    }
+}
+
+}  // namespace
+
+QQmlApplicationEngine* rootEngine() { return engine; }
+
+QFuture<void> startApp(const StartupOptions& options) {
+    Q_ASSERT(qApp);
+    registerPlugins(options.plugins);  // 1
+    // 2: the toolkit's binding is the QGuiApplication the host created.
+    AudioPlayer::initBackend();  // 3
+    _systemOverlayStyle = SystemOverlayStyle{0x00000000, true};  // 4
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    engine = new QQmlApplicationEngine(qApp);
+    engine->addImportPath(QStringLiteral(":/"));
+    installErrorHandler(engine);  // 5
+
+    return configureAudioSession().then(qApp, [options] {  // 6
+        startAudioService(options);  // 7
+        if (!options.rootUrl.isEmpty()) {  // 8
+            engine->load(QUrl(options.rootUrl));
+            if (engine->rootObjects().isEmpty())
+                qCCritical(lcApp) << "The root view could not be loaded:" << options.rootUrl;
+        }
+    });
+}
+
+}  // namespace olvani

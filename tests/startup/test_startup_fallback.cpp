@@ -1,0 +1,78 @@
+// Start-up without a session bus: playback through the plain handler and the
+// six-second notice.
+#include "playback/fm_base_handler.h"
+#include "startup.h"
+#include "ui/app_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+
+class TestStartupFallback : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(!_showAudioStatus);
+        QVERIFY(!_audioServiceReady);
+        bool secondPluginRan = false;
+        StartupOptions options;
+        options.bus = QDBusConnection(QStringLiteral("no bus"));  // never connected
+        options.audioSink = QStringLiteral("fakesink");
+        options.rootUrl.clear();
+        options.plugins = {
+            {QStringLiteral("broken"), [] { throw std::runtime_error("no native side"); }},
+            {QStringLiteral("working"), [&] { secondPluginRan = true; }},
+        };
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Plugin registration failed.*")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                                               QStringLiteral("Starting the audio service failed.*")));
+        auto started = startApp(options);
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY(secondPluginRan);
+    }
+
+    void fallsBackToPlainHandler() {
+        QVERIFY(qobject_cast<SimpleAudioHandler*>(_audioHandler));
+        QVERIFY(!_audioServiceReady);
+        QVERIFY(_showAudioStatus);
+        QCOMPARE(_audioStatusText, u"Hintergrund-Modus nicht verfügbar");
+        QCOMPARE(_audioStatusColor, 0xFFFF9800u);
+        QCOMPARE(_systemOverlayStyle.statusBarColor, 0u);
+        QVERIFY(_systemOverlayStyle.lightStatusBarIcons);
+    }
+
+    void noticeOutlivesADisposedRootState() {
+        OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(50);
+        {
+            OlvaniFMAppState state;
+            state.componentComplete();
+        }
+        QTest::qWait(150);
+        QVERIFY(_showAudioStatus);
+    }
+
+    void noticeClearsAfterItsDelay() {
+        OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(200);
+        QSignalSpy changed(AudioStatus::instance(), &AudioStatus::changed);
+        OlvaniFMAppState state;
+        state.componentComplete();
+        QTest::qWait(100);
+        QVERIFY(AudioStatus::instance()->show());
+        QTRY_VERIFY(!AudioStatus::instance()->show());
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!_showAudioStatus);
+        // The flag is never set again: a later root state arms nothing.
+        OlvaniFMAppState again;
+        again.componentComplete();
+        QTest::qWait(300);
+        QCOMPARE(changed.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestStartupFallback)
+#include "test_startup_fallback.moc"
