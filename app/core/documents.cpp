@@ -46,6 +46,41 @@ QString depthError() {
     return QStringLiteral("document nested deeper than %1 levels").arg(maxDocumentDepth);
 }
 
+// The standard DOM builder that also notes the keys of the top-level object in
+// document order.
+class OrderedKeys : public nlohmann::detail::json_sax_dom_parser<json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+public:
+    explicit OrderedKeys(json& result) : Base(result, true) {}
+
+    QList<std::string> order;
+
+    bool start_object(std::size_t n) {
+        ++_depth;
+        return Base::start_object(n);
+    }
+    bool end_object() {
+        --_depth;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        ++_depth;
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        --_depth;
+        return Base::end_array();
+    }
+    bool key(std::string& k) {
+        if (_depth == 1) order.append(k);
+        return Base::key(k);
+    }
+
+private:
+    int _depth = 0;
+};
+
 QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -129,21 +164,16 @@ StatusesDocument readStatusesDocument(QByteArrayView body) {
         doc.error = depthError();
         return doc;
     }
-    // The object's keys in document order: the parser's own object keeps them sorted.
-    QList<std::string> order;
-    const json::parser_callback_t keepOrder = [&order](int depth, json::parse_event_t event,
-                                                       json& parsed) {
-        if (depth == 1 && event == json::parse_event_t::key)
-            order.append(parsed.get_ref<const std::string&>());
-        return true;
-    };
+    // The object's keys in document order: the parsed object keeps them sorted.
     json value;
+    OrderedKeys keys(value);
     try {
-        value = json::parse(body.begin(), body.end(), keepOrder);
+        json::sax_parse(body.begin(), body.end(), &keys);
     } catch (const std::exception& e) {
         doc.error = errorText(e);
         return doc;
     }
+    const QList<std::string>& order = keys.order;
     if (!value.is_object()) {
         doc.outcome = DocumentOutcome::wrongKind;
         return doc;
