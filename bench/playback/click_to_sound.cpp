@@ -36,12 +36,11 @@ qint64 nowNs() {
 class MonitorProbe {
 public:
     bool start(const QString& monitor) {
-        const QString description =
-            QStringLiteral(
-                "pulsesrc device=%1 buffer-time=20000 latency-time=5000 ! "
-                "audio/x-raw,format=S16LE,channels=2,rate=44100 ! "
-                "fakesink name=out sync=false signal-handoffs=true")
-                .arg(monitor);
+        const QString description = QStringLiteral(
+                                        "pulsesrc device=%1 buffer-time=20000 latency-time=5000 ! "
+                                        "audio/x-raw,format=S16LE,channels=2,rate=44100 ! "
+                                        "fakesink name=out sync=false signal-handoffs=true")
+                                        .arg(monitor);
         GError* error = nullptr;
         _pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
         if (error) {
