@@ -296,6 +296,8 @@ struct AudioPlayer::Private {
         return future;
     }
 
+    QFuture<void> load();
+
     void applySink() {
         GstElement* sink = nullptr;
         if (!sinkDescription.isEmpty()) {
@@ -363,26 +365,37 @@ QFuture<void> AudioPlayer::setUrl(const QString& url) {
     d->unload();
     d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Loading interrupted"));
     d->url = url;
+    return d->load();
+}
+
+QFuture<void> AudioPlayer::Private::load() {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty()) {
-        d->update();
+        update();
         const QString message = QStringLiteral("Ungültige Stream-Adresse: ") + url;
-        emit playbackError(kInvalidUrl, message);
+        emit q->playbackError(kInvalidUrl, message);
         return QtFuture::makeExceptionalFuture(
             std::make_exception_ptr(PlayerException(kInvalidUrl, message)));
     }
-    d->applySink();
-    g_object_set(d->playbin, "uri", parsed.toEncoded().constData(), nullptr);
-    d->loaded = true;
-    d->target = GST_STATE_PAUSED;
-    d->update();
-    QFuture<void> loaded = d->wait(Private::Kind::load);
-    d->setState(GST_STATE_PAUSED);
-    return loaded;
+    applySink();
+    g_object_set(playbin, "uri", parsed.toEncoded().constData(), nullptr);
+    loaded = true;
+    target = GST_STATE_PAUSED;
+    update();
+    QFuture<void> prepared = wait(Kind::load);
+    setState(GST_STATE_PAUSED);
+    return prepared;
 }
 
 QFuture<void> AudioPlayer::play() {
-    if (!d->loaded || d->ended) return QtFuture::makeReadyFuture();
+    if (!d->loaded || d->ended) {
+        // A stream that ended, failed or was stopped is loaded again from its address.
+        if (d->url.isEmpty()) return QtFuture::makeReadyFuture();
+        d->unload();
+        d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Loading interrupted"));
+        d->load();
+        if (!d->loaded) return QtFuture::makeReadyFuture();
+    }
     d->target = GST_STATE_PLAYING;
     QFuture<void> started = d->wait(Private::Kind::play);
     if (!d->buffering) d->setState(GST_STATE_PLAYING);

@@ -59,7 +59,7 @@ public:
     void setAudioSink(const QString& gstDescription);
     QString audioSink() const;
 
-    // Stops playback and unloads the stream; the state becomes idle.
+    // Stops playback and unloads the stream (keeping its address); the state becomes idle.
     QFuture<void> stop();
     // Loads one network source and prepares it (state loading, then buffering
     // or ready). Completes when the stream is ready to play; fails with a
@@ -67,6 +67,7 @@ public:
     QFuture<void> setUrl(const QString& url);
     // Completes as soon as playback has started or has failed (never fails
     // itself; failures arrive on playbackError and in the processing state).
+    // After stop, the end of the stream or a failure it loads the address again.
     QFuture<void> play();
     QFuture<void> pause();
     QFuture<void> setVolume(double volume);  // 0.0 .. 1.0, clamped

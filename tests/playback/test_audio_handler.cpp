@@ -57,6 +57,7 @@ private slots:
     void playStationPlaysAndPublishes();
     void sameStationTwiceOnlySendsPlay();
     void pauseAndStopPublishTheirStates();
+    void droppedStreamPlaysAgainOnTheNextStart();
     void failedStartIsLoggedAndReloadsNextTime_data();
     void failedStartIsLoggedAndReloadsNextTime();
 
@@ -226,6 +227,23 @@ void TestAudioHandler::pauseAndStopPublishTheirStates() {
     QCOMPARE(_handler->playbackState(), last);
 
     // After stop the same station is loaded afresh.
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    QCOMPARE(_stream->connections(), 2);
+}
+
+void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
+    const Station rock = station(_stream->url());
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+
+    _stream->dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(_handler->playbackState().processingState, ProcessingState::completed,
+                              kTimeoutMs);
+    QVERIFY(!_handler->playbackState().playing);
+
+    // The stream is still the loaded one, so the start is a play request; it must
+    // bring the ended stream back.
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
     QCOMPARE(_stream->connections(), 2);
