@@ -59,6 +59,31 @@ class LifecycleTest(unittest.TestCase):
                     proc.kill()
                 out.close()
 
+    def test_restart_in_the_same_folder_after_a_hard_kill(self):
+        net = nf.Network(nf.build_dir())
+        net.start()
+        try:
+            # A second network in the same runtime folder must not touch the running one.
+            second = subprocess.run([nf.NETWORK, "--build-dir", nf.build_dir(), "--runtime-dir",
+                                     net.runtime, "--api-port", "1"],
+                                    capture_output=True, text=True, timeout=30)
+            self.assertNotEqual(second.returncode, 0)
+            self.assertIn("already running", second.stderr)
+            self.assertEqual(nf.http("GET", net.api + "/fm/api/stations").status, 200)
+
+            # Killed hard, the script cannot stop Icecast; the next start in the folder does.
+            net.proc.send_signal(signal.SIGKILL)
+            net.proc.wait(timeout=10)
+            self.assertTrue(wait_for(lambda: all("icecast2" in line for line in net.processes()),
+                                     timeout=5), net.processes())
+            os.remove(net.ready_file)
+            net.start()
+            statuses = wait_for(net.statuses)
+            self.assertEqual(set(statuses), set(nf.STATION_FREQ))
+            self.assertEqual(sum("icecast2" in line for line in net.processes()), 1)
+        finally:
+            self.assertEqual(net.stop(), [])
+
 
 if __name__ == "__main__":
     nf.main(globals())
