@@ -1,0 +1,103 @@
+// The audio session and the application lifecycle layer.
+#include "playback/app_lifecycle.h"
+#include "playback/audio_session.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace olvani;
+
+class TestAudioPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void musicPreset();
+    void configureStoresOrFails();
+    void lifecycleFollowsTheApplicationState();
+    void lifecycleCallsTheCallbackOfEachState();
+};
+
+void TestAudioPlatform::musicPreset() {
+    const auto music = AudioSessionConfiguration::music();
+    QCOMPARE(music.avAudioSessionCategory, u"playback");
+    QCOMPARE(music.avAudioSessionMode, u"default");
+    QCOMPARE(music.androidAudioContentType, 2);
+    QCOMPARE(music.androidAudioFlags, 0);
+    QCOMPARE(music.androidAudioUsage, 1);
+    QCOMPARE(music.androidAudioFocusGainType, 1);
+    QVERIFY(music.androidWillPauseWhenDucked);
+}
+
+void TestAudioPlatform::configureStoresOrFails() {
+    AudioSession* session = AudioSession::instance();
+    QCOMPARE(session, AudioSession::instance());
+    QCOMPARE(session->configuration(), std::nullopt);
+
+    session->failNextConfigure(u"kein Audiogerät"_qs);
+    QFuture<void> failed = session->configure(AudioSessionConfiguration::music());
+    QVERIFY(failed.isFinished());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, failed.waitForFinished());
+    QCOMPARE(session->configuration(), std::nullopt);
+
+    QFuture<void> done = session->configure(AudioSessionConfiguration::music());
+    done.waitForFinished();
+    QCOMPARE(session->configuration(), AudioSessionConfiguration::music());
+}
+
+void TestAudioPlatform::lifecycleCallsTheCallbackOfEachState() {
+    QStringList calls;
+    auto record = [&](const char* name) {
+        return [&calls, name] { calls << QString::fromUtf8(name); };
+    };
+    auto owner = std::make_unique<QObject>();
+    new AppLifecycleListener(owner.get(), {.onResume = record("resume"),
+                                           .onInactive = record("inactive"),
+                                           .onHide = record("hide"),
+                                           .onPause = record("pause"),
+                                           .onDetach = record("detach")});
+    AppLifecycle* lifecycle = AppLifecycle::instance();
+    lifecycle->simulate(AppLifecycleState::resumed);
+    calls.clear();
+
+    lifecycle->simulate(AppLifecycleState::inactive);
+    lifecycle->simulate(AppLifecycleState::inactive);  // no change, no call
+    lifecycle->simulate(AppLifecycleState::hidden);
+    lifecycle->simulate(AppLifecycleState::paused);
+    lifecycle->simulate(AppLifecycleState::resumed);
+    QCOMPARE(calls, (QStringList{u"inactive"_qs, u"hide"_qs, u"pause"_qs, u"resume"_qs}));
+
+    // A listener without a callback for a state, and a dead listener, stay quiet.
+    owner.reset();
+    int resumed = 0;
+    QObject other;
+    new AppLifecycleListener(&other, {.onResume = [&] { ++resumed; }});
+    lifecycle->simulate(AppLifecycleState::hidden);
+    lifecycle->simulate(AppLifecycleState::resumed);
+    QCOMPARE(resumed, 1);
+    QCOMPARE(calls.size(), 4);
+}
+
+// Runs first: the lifecycle starts from the application's real state.
+void TestAudioPlatform::lifecycleFollowsTheApplicationState() {
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+    AppLifecycle* lifecycle = AppLifecycle::instance();
+    QCOMPARE(lifecycle->state(), AppLifecycleState::inactive);
+    int resumed = 0;
+    QObject owner;
+    new AppLifecycleListener(&owner, {.onResume = [&] { ++resumed; }});
+
+    QWindow window;
+    window.resize(100, 100);
+    window.show();
+    window.requestActivate();
+    QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    QCOMPARE(lifecycle->state(), AppLifecycleState::resumed);
+    QCOMPARE(resumed, 1);
+}
+
+QTEST_MAIN(TestAudioPlatform)
+#include "test_audio_platform.moc"
