@@ -84,6 +84,19 @@ void BM_StatusPoll(benchmark::State& state) {
 BENCHMARK(BM_StatusPoll)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Bytes handed out by the allocator and not yet freed, in KiB.
+// The reader alone, for comparison with the whole poll.
+void BM_ReadStatusesDocument(benchmark::State& state) {
+    const int stations = int(state.range(0));
+    const QByteArray body = statusesBody(stations, 0);
+    for (auto _ : state) {
+        StatusesDocument doc = readStatusesDocument(body);
+        benchmark::DoNotOptimize(doc.statuses.size());
+    }
+    state.counters["per_station"] = benchmark::Counter(
+        stations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadStatusesDocument)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 long heapInUseKiB() {
     return long(mallinfo2().uordblks / 1024);
 }
