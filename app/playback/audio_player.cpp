@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gst/gst.h>
@@ -317,7 +318,18 @@ struct AudioPlayer::Private {
 };
 
 void AudioPlayer::initBackend() {
-    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+    if (gst_is_initialized()) return;
+    gst_init(nullptr, nullptr);
+    // Load the plug-ins of a network MP3 stream off the UI thread now, so that
+    // the listener's first click does not wait for them.
+    QThreadPool::globalInstance()->start([] {
+        for (const char* name :
+             {"souphttpsrc", "typefind", "queue2", "mpegaudioparse", "mpg123audiodec", "decodebin",
+              "audioconvert", "audioresample", "volume", "autoaudiosink", "pulsesink"}) {
+            if (GstElement* element = gst_element_factory_make(name, nullptr))
+                gst_object_unref(gst_object_ref_sink(element));
+        }
+    });
 }
 
 AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {

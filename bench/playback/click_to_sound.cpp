@@ -177,8 +177,10 @@ int main(int argc, char** argv) {
     });
 
     Figures app, appPlaying, reference;
-    double firstClick = -1;
-    spin(300);
+    double firstClick = -1, firstPlaying = -1;
+    // Let a freshly started sound server and the monitor settle, as on a desktop
+    // whose sound server has been running for a while.
+    spin(2000);
     for (int i = 0; i <= runs; ++i) {
         waitForSilence(probe);
         playingAt = 0;
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
         const double s = waitForSound(probe, t0);
         if (i == 0) {
             firstClick = s;
+            firstPlaying = playingAt ? (playingAt - t0) / 1e9 : -1;
         } else if (s >= 0) {
             app.values.push_back(s);
             if (playingAt) appPlaying.values.push_back((playingAt - t0) / 1e9);
@@ -213,7 +216,8 @@ int main(int argc, char** argv) {
 
     std::printf("click-to-sound, loopback MP3 128 kbit/s, 64 KiB burst, null sink %s\n",
                 qPrintable(sink));
-    std::printf("%-34s %.3f s\n", "app: first click after start", firstClick);
+    std::printf("%-34s %.3f s (playing state after %.3f s)\n", "app: first click after start",
+                firstClick, firstPlaying);
     print("app: playStation -> sound", app);
     print("app: playStation -> playing state", appPlaying);
     print("gst-play-1.0: launch -> sound", reference);
