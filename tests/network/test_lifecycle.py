@@ -56,7 +56,11 @@ class LifecycleTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(ready))
             finally:
                 if proc.poll() is None:
-                    proc.kill()
+                    proc.terminate()  # lets the script stop its parts
+                    try:
+                        proc.wait(timeout=20)
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
                 out.close()
 
     def test_restart_in_the_same_folder_after_a_hard_kill(self):
