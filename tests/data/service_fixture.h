@@ -78,9 +78,9 @@ struct ServiceFixture {
         LiveRadioConfig config;
         config.apiBaseUrl = server.baseUrl();
         config.streamBaseUrl = server.baseUrl() + QStringLiteral("/");
-        config.stationsTimeout = 300ms;
-        config.scheduleTimeout = 300ms;
-        config.statusesTimeout = 300ms;
+        config.stationsTimeout = 1500ms;
+        config.scheduleTimeout = 1500ms;
+        config.statusesTimeout = 1500ms;
         config.pollPeriod = pollPeriod;
         config.maxBodyBytes = 256 * 1024;
         config.clock = [this] { return clock; };

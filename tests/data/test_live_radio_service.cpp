@@ -222,9 +222,18 @@ private slots:
 
         s.pausePolling();
         QVERIFY(!s.pollTimerActive());
-        QTest::qWait(50);  // let polls already under way arrive
-        const int paused = _f->server.hits(statusesPath);
-        QTest::qWait(200);
+        // Let polls already under way arrive, then no new one may come.
+        int paused = -1;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const int before = _f->server.hits(statusesPath);
+                QTest::qWait(150);
+                const bool settled = before == paused && before == _f->server.hits(statusesPath);
+                paused = _f->server.hits(statusesPath);
+                return settled;
+            },
+            5000));
+        QTest::qWait(300);
         QCOMPARE(_f->server.hits(statusesPath), paused);
         s.pausePolling();
 
