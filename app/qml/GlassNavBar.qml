@@ -1,0 +1,113 @@
+import QtQuick
+import OlvaniFM
+
+// The frosted bottom navigation bar: one item per entry, the current one on a
+// violet pill; the highlight moves in 300 ms (ease-out cubic).
+Item {
+    id: nav
+    objectName: "glassNavBar"
+    property int currentIndex: 0
+    property list<NavItemData> items
+    // The content behind the bar, blurred where the renderer can.
+    property Item blurSource
+    property real bottomInset: 0
+    signal itemTapped(int index)
+
+    readonly property real itemWidth: width / Math.max(1, items.length)
+    readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software && blurSource !== null
+
+    height: 70 + bottomInset
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: "Navigation"
+
+    Loader {
+        anchors.fill: parent
+        active: nav.canBlur
+        source: "FrostedBlur.qml"
+        onLoaded: {
+            item.source = Qt.binding(() => nav.blurSource)
+            item.sourceRect = Qt.binding(() => nav.blurSource ? nav.blurSource.mapFromItem(nav, 0, 0, nav.width, nav.height) : Qt.rect(0, 0, 0, 0))
+        }
+    }
+    // The tint, with rounded top corners.
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom; bottomMargin: -radius }
+        radius: 24
+        color: nav.canBlur ? "#990F0F23" : "#E6121228"
+        border.width: 1
+        border.color: "#1FFFFFFF"
+    }
+
+    Rectangle {
+        id: highlight
+        objectName: "highlight"
+        y: 10
+        x: nav.currentIndex * nav.itemWidth + (nav.itemWidth - width) / 2
+        width: Math.min(nav.itemWidth - 16, 120)
+        height: 50
+        radius: 16
+        color: "#338B83FF"
+        border.width: 1
+        border.color: "#668B83FF"
+        Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+    }
+
+    Row {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        Repeater {
+            model: nav.items
+            delegate: Item {
+                id: entry
+                required property var modelData
+                required property int index
+                readonly property bool current: index === nav.currentIndex
+                property color tint: current ? "#8B83FF" : "#8CFFFFFF"
+                width: nav.itemWidth
+                height: 70
+                activeFocusOnTab: true
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Accessible.selected: current
+                Accessible.onPressAction: nav.itemTapped(index)
+                Keys.onReturnPressed: nav.itemTapped(index)
+                Keys.onEnterPressed: nav.itemTapped(index)
+
+                Behavior on tint { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
+
+                Rectangle {
+                    anchors.centerIn: column
+                    width: column.width + 16
+                    height: column.height + 8
+                    radius: 10
+                    visible: entry.activeFocus
+                    color: "transparent"
+                    border.width: 2
+                    border.color: "white"
+                }
+                Column {
+                    id: column
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Icon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: entry.modelData.icon
+                        size: 24
+                        color: entry.tint
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: entry.modelData.label
+                        color: entry.tint
+                        font.pixelSize: 11
+                        font.bold: entry.current
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: nav.itemTapped(entry.index)
+                }
+            }
+        }
+    }
+}

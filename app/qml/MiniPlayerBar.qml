@@ -1,0 +1,171 @@
+import QtQuick
+import OlvaniFM
+
+// The compact player: the selected station and what is on air, mute and play/pause.
+Item {
+    id: bar
+    property LiveRadioService service
+    readonly property alias barState: st
+    // Opens the now-playing sheet (a later screen); the state asks for it only with a station.
+    signal nowPlayingRequested
+
+    implicitHeight: 72
+    implicitWidth: 600
+
+    MiniPlayerBarState {
+        id: st
+        service: bar.service
+        onNowPlayingRequested: bar.nowPlayingRequested()
+    }
+
+    // The glow while playing.
+    Rectangle {
+        anchors.fill: panel
+        anchors.margins: -4
+        radius: panel.radius + 4
+        color: "transparent"
+        border.width: 4
+        border.color: st.playing ? "#59FF6584" : "#1F6C63FF"
+        Behavior on border.color { ColorAnimation { duration: 200 } }
+    }
+
+    Rectangle {
+        id: panel
+        anchors.fill: parent
+        radius: 20
+        color: "#F01A1A2E"
+        border.width: bar.activeFocus ? 2.5 : 1.2
+        border.color: st.playing ? "#FF6584" : "#8C6C63FF"
+        Behavior on border.color { ColorAnimation { duration: 200 } }
+    }
+
+    // The whole bar is one tap target (opaque); the buttons take their own taps.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: st.hasStation ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: st.openNowPlaying()
+    }
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Wiedergabe: " + st.line1 + ", " + st.line2
+    Accessible.onPressAction: st.openNowPlaying()
+    Keys.onReturnPressed: st.openNowPlaying()
+    Keys.onEnterPressed: st.openNowPlaying()
+
+    StationArtPainter {
+        id: art
+        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+        width: 46
+        height: 46
+        visible: st.hasStation
+        stationId: st.stationId
+        artOpacity: 1.0
+    }
+
+    Column {
+        anchors {
+            left: st.hasStation ? art.right : parent.left
+            leftMargin: st.hasStation ? 12 : 18
+            right: mute.left
+            rightMargin: 10
+            verticalCenter: parent.verticalCenter
+        }
+        spacing: 3
+        Text {
+            objectName: "line1"
+            width: parent.width
+            text: st.line1
+            color: "white"
+            font.pixelSize: 15
+            font.bold: true
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "line2"
+            width: parent.width
+            text: st.line2
+            color: st.buffering ? "#FF9800" : "#8CFFFFFF"
+            font.pixelSize: 12
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    IconButton {
+        id: mute
+        objectName: "mute"
+        anchors { right: play.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
+        icon: st.volumeIcon
+        color: st.muted ? "#FF5252" : "#1FFFFFFF"
+        accessibleName: st.muted ? "Ton an" : "Stumm schalten"
+        onClicked: st.toggleVolume()
+    }
+
+    // The play button: pink gradient while playing, violet otherwise (crossfaded in 200 ms).
+    Item {
+        id: play
+        objectName: "play"
+        anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+        width: 50
+        height: 50
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: st.playing || st.buffering ? "Pause" : "Abspielen"
+        Accessible.onPressAction: st.togglePlay()
+        Keys.onReturnPressed: st.togglePlay()
+        Keys.onEnterPressed: st.togglePlay()
+
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#8B83FF" }
+                GradientStop { position: 1; color: "#6C63FF" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            opacity: st.playing ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#FF8FA3" }
+                GradientStop { position: 1; color: "#FF6584" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: play.activeFocus ? 2 : 0
+            border.color: "white"
+        }
+        Icon {
+            objectName: "busy"
+            anchors.centerIn: parent
+            visible: st.buffering
+            name: "autorenew"
+            size: 26
+            RotationAnimator on rotation {
+                running: st.buffering
+                from: 0
+                to: 360
+                duration: 900
+                loops: Animation.Infinite
+            }
+        }
+        Icon {
+            objectName: "playIcon"
+            anchors.centerIn: parent
+            visible: !st.buffering
+            name: st.playing ? "pause" : "play_arrow"
+            size: 28
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: st.togglePlay()
+        }
+    }
+}

@@ -1,0 +1,258 @@
+import QtQuick
+import QtQuick.Controls
+import OlvaniFM
+
+// The radio tab: header, mini player, audio-status banner and the station list
+// (section head, grid of station cards with the extras tile, schedule, history),
+// all on the glow background.
+AnimatedGlowBackground {
+    id: screen
+    objectName: "playerScreen"
+    property LiveRadioService service
+    readonly property alias screenState: st
+    readonly property alias miniPlayer: miniBar
+    // Room kept free at the bottom for the floating navigation bar.
+    property real bottomInset: 86
+    signal openExtras
+    signal nowPlayingRequested
+
+    PlayerScreenState {
+        id: st
+        service: screen.service
+    }
+
+    Column {
+        id: top
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        spacing: 10
+        topPadding: 14
+
+        // Header.
+        Item {
+            objectName: "header"
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 32, 1200)
+            height: 44
+
+            GradientText {
+                id: brand
+                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                text: "OLVANI FM"
+                font.pixelSize: 24
+                font.bold: true
+                font.letterSpacing: 2
+                from: "#8B83FF"
+                to: "#FF6584"
+                Accessible.role: Accessible.Heading
+                Accessible.name: "Olvani FM"
+            }
+            Pill {
+                objectName: "headerBadge"
+                visible: st.headerLive
+                anchors { left: brand.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                pillColor: "#FF5252"
+                dotColor: "#FF5252"
+                dotSize: 6
+                pulsing: true
+                text: st.headerBadgeText
+                color: "#33FF5252"
+            }
+            IconButton {
+                objectName: "refresh"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                icon: "refresh"
+                accessibleName: "Aktualisieren"
+                onClicked: st.refresh()
+            }
+        }
+
+        MiniPlayerBar {
+            id: miniBar
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 32, 1200)
+            service: screen.service
+            onNowPlayingRequested: screen.nowPlayingRequested()
+        }
+
+        // The audio-status banner, while start-up reports a problem.
+        Loader {
+            objectName: "audioStatusBanner"
+            active: st.showAudioStatus
+            visible: active
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 32, 1200)
+            sourceComponent: Rectangle {
+                height: bannerText.implicitHeight + 16
+                radius: 12
+                color: Qt.rgba(st.audioStatusColor.r, st.audioStatusColor.g, st.audioStatusColor.b, 0.12)
+                border.width: 1
+                border.color: Qt.rgba(st.audioStatusColor.r, st.audioStatusColor.g, st.audioStatusColor.b, 0.4)
+                opacity: st.audioServiceReady ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: 500 } }
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: st.audioStatusText
+                Text {
+                    id: bannerText
+                    anchors.centerIn: parent
+                    text: st.audioStatusText
+                    color: st.audioStatusColor
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
+        }
+    }
+
+    // The station list; pull it down to refresh.
+    Flickable {
+        id: list
+        objectName: "stationList"
+        anchors { left: parent.left; right: parent.right; top: top.bottom; topMargin: 8; bottom: parent.bottom }
+        clip: true
+        contentWidth: width
+        contentHeight: content.height + screen.bottomInset + 16
+        boundsBehavior: Flickable.DragOverBounds
+        flickableDirection: Flickable.VerticalFlick
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        readonly property bool pulledFarEnough: contentY < -70
+        onDraggingChanged: if (!dragging && pulledFarEnough) st.pullRefresh()
+
+        Column {
+            id: content
+            x: (list.width - width) / 2
+            width: Math.min(list.width - 32, 1200)
+            spacing: 18
+            topPadding: 6
+
+            // Section head.
+            Item {
+                width: parent.width
+                height: 24
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Icon { name: "library_music"; size: 18; color: "#8B83FF" }
+                    Text {
+                        text: "DEINE SENDER"
+                        color: "#D9FFFFFF"
+                        font.pixelSize: 13
+                        font.bold: true
+                        font.letterSpacing: 1.4
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                Text {
+                    objectName: "liveCount"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    visible: st.liveCountText !== ""
+                    text: st.liveCountText
+                    color: "#00E676"
+                    font.pixelSize: 13
+                    font.bold: true
+                }
+            }
+
+            // Loading.
+            Item {
+                objectName: "loadingIndicator"
+                visible: st.stationArea === "loading"
+                width: parent.width
+                height: st.stationArea === "loading" ? 160 : 0
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: st.stationArea === "loading"
+                    Accessible.name: "Sender werden geladen"
+                }
+            }
+
+            // The error block.
+            Column {
+                objectName: "errorBlock"
+                visible: st.stationArea === "error"
+                width: parent.width
+                height: st.stationArea === "error" ? implicitHeight : 0
+                spacing: 12
+                topPadding: 30
+                bottomPadding: 30
+                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: 44; color: "#8CFFFFFF" }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Sender konnten nicht geladen werden"
+                    color: "white"
+                    font.pixelSize: 15
+                }
+                Rectangle {
+                    objectName: "retryButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: retryText.implicitWidth + 36
+                    height: 40
+                    radius: 20
+                    color: retryMouse.containsMouse ? "#8B83FF" : "#6C63FF"
+                    border.width: activeFocus ? 2 : 0
+                    border.color: "white"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Erneut versuchen"
+                    Accessible.onPressAction: st.retryStations()
+                    Keys.onReturnPressed: st.retryStations()
+                    Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: "white"; font.pixelSize: 14; font.bold: true }
+                    MouseArea { id: retryMouse; anchors.fill: parent; hoverEnabled: true; onClicked: st.retryStations() }
+                }
+            }
+
+            // The station grid: 4 / 3 / 2 columns, cells 0.74 as wide as high.
+            Grid {
+                id: grid
+                objectName: "stationGrid"
+                visible: st.stationArea === "grid"
+                width: parent.width
+                height: st.stationArea === "grid" ? implicitHeight : 0
+                columns: st.columnsFor(width)
+                columnSpacing: 14
+                rowSpacing: 14
+                readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+                readonly property real cellHeight: cellWidth / 0.74
+
+                Repeater {
+                    model: st.cards
+                    delegate: StationCard {
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        onTapped: st.playStationById(stationId)
+                        onHeartTapped: st.toggleFavourite(stationId)
+                    }
+                }
+                ExtrasTile {
+                    objectName: "extrasTile"
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    onTapped: screen.openExtras()
+                }
+            }
+
+            ScheduleBlock {
+                objectName: "scheduleBlock"
+                width: parent.width
+                currentShow: st.currentShow
+                nextShow: st.nextShow
+            }
+
+            HistoryBlock {
+                objectName: "historyBlock"
+                width: parent.width
+                entries: st.history
+                onCopyRequested: (shareText) => st.copyTrack(shareText)
+            }
+        }
+    }
+
+    // The pull-to-refresh indicator.
+    BusyIndicator {
+        objectName: "refreshIndicator"
+        anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: 8 }
+        running: st.refreshing
+        visible: st.refreshing || list.contentY < -10
+        opacity: st.refreshing ? 1 : Math.min(1, -list.contentY / 70)
+    }
+}

@@ -1,0 +1,56 @@
+// The mini player's state: the selected station and what is on air, mute and
+// play/pause. It owns the playback commands the now-playing sheet and the
+// hidden tuner use.
+#pragma once
+
+#include "ui/radio_view_state.h"
+
+namespace olvani {
+
+class MiniPlayerBarState : public RadioViewState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasStation READ hasStation NOTIFY viewChanged)
+    Q_PROPERTY(QString stationId READ stationId NOTIFY viewChanged)
+    Q_PROPERTY(QString line1 READ line1 NOTIFY viewChanged)
+    Q_PROPERTY(QString line2 READ line2 NOTIFY viewChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(double lastVolume READ lastVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY volumeChanged)
+    // Material icon name: "volume_off", "volume_up" or "volume_down".
+    Q_PROPERTY(QString volumeIcon READ volumeIcon NOTIFY volumeChanged)
+public:
+    static const QString pickStationText;
+
+    explicit MiniPlayerBarState(QObject* parent = nullptr);
+
+    // The station the bar acts on: the one last started here, else the selected one.
+    std::optional<Station> barStation() const;
+    bool hasStation() const { return barStation().has_value(); }
+    QString stationId() const;
+    QString line1() const;
+    QString line2() const;
+    double volume() const { return _volume; }
+    double lastVolume() const { return _lastVolume; }
+    bool muted() const { return _volume <= 0; }
+    QString volumeIcon() const;
+
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void playStationById(const QString& id, bool withHaptic = true);
+    Q_INVOKABLE void toggleVolume();
+    // The now-playing sheet's stop button and volume slider.
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void setVolume(double volume);
+    // A tap on the bar: asks for the now-playing sheet when there is a station.
+    Q_INVOKABLE void openNowPlaying();
+
+signals:
+    void volumeChanged();
+    void nowPlayingRequested();
+
+private:
+    double _volume = 1.0;
+    double _lastVolume = 1.0;
+};
+
+}  // namespace olvani

@@ -1,0 +1,90 @@
+// The generated artwork of a station (its style from StationArt::of) and the
+// listener-trend chart. Both are small painters holding exactly what they draw;
+// they repaint only when one of those values changes.
+#pragma once
+
+#include "core/station_art.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QQuickPaintedItem>
+
+class QPainter;
+
+namespace olvani {
+
+class StationArtPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString stationId READ stationId WRITE setStationId NOTIFY stationIdChanged)
+    Q_PROPERTY(double t READ t WRITE setT NOTIFY tChanged)
+    // Strength of gradient and pattern (1.0 live, 0.38 not live); the shade keeps full strength.
+    Q_PROPERTY(double artOpacity READ artOpacity WRITE setArtOpacity NOTIFY artOpacityChanged)
+    Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY stationIdChanged)
+    // Rounds the top corners (the card's frame); 0 draws a plain rectangle.
+    Q_PROPERTY(
+        double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+public:
+    explicit StationArtPainter(QQuickItem* parent = nullptr);
+
+    QString stationId() const { return _stationId; }
+    void setStationId(const QString& id);
+    double t() const { return _t; }
+    void setT(double t);
+    double artOpacity() const { return _opacity; }
+    void setArtOpacity(double opacity);
+    QColor primaryColor() const { return QColor::fromRgba(_art.primary); }
+    const StationArt& art() const { return _art; }
+    double cornerRadius() const { return _cornerRadius; }
+    void setCornerRadius(double radius);
+
+    void paint(QPainter* painter) override;
+    static void paintArt(QPainter& painter, const QRectF& rect, const StationArt& art, double t,
+                         double opacity);
+
+signals:
+    void stationIdChanged();
+    void tChanged();
+    void artOpacityChanged();
+    void cornerRadiusChanged();
+
+private:
+    QString _stationId;
+    StationArt _art = StationArt::of(QString());
+    double _t = 0;
+    double _opacity = 1.0;
+    double _cornerRadius = 0;
+};
+
+// Draws a trend of listener counts (oldest first) as a filled line.
+class SparkPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QList<qreal> samples READ samples WRITE setSamples NOTIFY samplesChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+public:
+    explicit SparkPainter(QQuickItem* parent = nullptr);
+
+    QList<qreal> samples() const { return _samples; }
+    void setSamples(const QList<qreal>& samples);
+    QColor color() const { return _color; }
+    void setColor(const QColor& color);
+
+    void paint(QPainter* painter) override;
+    // The chart's points for a box of `size`; empty with fewer than two samples.
+    static QList<QPointF> points(const QList<qreal>& samples, QSizeF size);
+    static void paintSpark(QPainter& painter, QSizeF size, const QList<qreal>& samples,
+                           const QColor& color);
+
+signals:
+    void samplesChanged();
+    void colorChanged();
+
+private:
+    QList<qreal> _samples;
+    QColor _color = QColor(0xFF6C63FF);
+};
+
+}  // namespace olvani

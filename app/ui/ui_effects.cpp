@@ -1,0 +1,274 @@
+#include "ui/ui_effects.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <numbers>
+
+namespace olvani {
+
+namespace {
+// Glow drift: a few frames per second are enough for discs this soft.
+constexpr int kGlowTickMs = 125;
+// Pulse: smooth enough for a 15-pixel dot.
+constexpr int kPulseTickMs = 40;
+
+bool differs(double a, double b) {
+    return std::isnan(a) || std::isnan(b) || a != b;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- RepeatingClock
+
+RepeatingClock::RepeatingClock(int durationMs, int tickMs, QObject* parent)
+    : QObject(parent), _durationMs(durationMs) {
+    _elapsed.start();
+    _timer.setInterval(tickMs);
+    _timer.setTimerType(Qt::CoarseTimer);
+    connect(&_timer, &QTimer::timeout, this, [this] { emit tick(value()); });
+}
+
+double RepeatingClock::value() const {
+    return double(_elapsed.elapsed() % _durationMs) / double(_durationMs);
+}
+
+void RepeatingClock::attach() {
+    if (_users++ == 0) _timer.start();
+}
+
+void RepeatingClock::detach() {
+    if (_users > 0 && --_users == 0) _timer.stop();
+}
+
+// ---------------------------------------------------------------- GlowPainter
+
+GlowPainter::GlowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setOpaquePainting(true);
+    setAntialiasing(false);
+}
+
+void GlowPainter::setT(double t) {
+    if (!differs(_t, t)) return;
+    _t = t;
+    update();
+    emit tChanged();
+}
+
+std::array<GlowPainter::Blob, 3> GlowPainter::blobs(QSizeF size, double t) {
+    struct Spec {
+        double phase;
+        QRgb color;
+        double radiusFactor;
+        double speed;
+    };
+    static constexpr std::array<Spec, 3> specs = {{
+        {0.0, 0xFF6C63FF, 0.7, 1.0},
+        {2.1, 0xFFFF6584, 0.55, 0.7},
+        {4.2, 0xFF22D3EE, 0.45, 1.3},
+    }};
+    const double w = size.width(), h = size.height();
+    std::array<Blob, 3> out;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const Spec& s = specs[i];
+        const double a = t * 2.0 * std::numbers::pi * s.speed + s.phase;
+        out[i].centre =
+            QPointF(w * (0.5 + 0.38 * std::sin(a)), h * (0.35 + 0.28 * std::cos(0.7 * a)));
+        out[i].radius = w * s.radiusFactor;
+        out[i].color = QColor::fromRgba(s.color);
+    }
+    return out;
+}
+
+void GlowPainter::paintGlow(QPainter& painter, QSizeF size, double t) {
+    const QRectF rect(QPointF(0, 0), size);
+    QLinearGradient base(QPointF(size.width() / 2, 0), QPointF(size.width() / 2, size.height()));
+    base.setColorAt(0.0, QColor(0xFF1A1A3E));
+    base.setColorAt(0.5, QColor(0xFF0F0F23));
+    base.setColorAt(1.0, QColor(0xFF0A0A1A));
+    painter.fillRect(rect, base);
+
+    painter.setPen(Qt::NoPen);
+    for (const Blob& blob : blobs(size, t)) {
+        if (blob.radius <= 0) continue;
+        QColor inner = blob.color;
+        inner.setAlphaF(0.14f);
+        QColor outer = blob.color;
+        outer.setAlpha(0);
+        QRadialGradient gradient(blob.centre, blob.radius);
+        gradient.setColorAt(0.0, inner);
+        gradient.setColorAt(1.0, outer);
+        painter.setBrush(gradient);
+        painter.drawEllipse(blob.centre, blob.radius, blob.radius);
+    }
+}
+
+void GlowPainter::paint(QPainter* painter) {
+    paintGlow(*painter, size(), _t);
+}
+
+// ---------------------------------------------------------------- AnimatedGlowBackground
+
+RepeatingClock* AnimatedGlowBackground::clock() {
+    static RepeatingClock* shared = new RepeatingClock(durationMs, kGlowTickMs);
+    return shared;
+}
+
+AnimatedGlowBackground::AnimatedGlowBackground(QQuickItem* parent)
+    : QQuickItem(parent), _painter(new GlowPainter(this)) {
+    _painter->setZ(-1);
+    _painter->setTransformOrigin(QQuickItem::TopLeft);
+    _painter->setSmooth(true);
+    _painter->setT(clock()->value());
+    setClip(true);
+    connect(clock(), &RepeatingClock::tick, this, [this](double t) {
+        if (!_running) return;
+        _painter->setT(t);
+        emit tChanged();
+    });
+}
+
+AnimatedGlowBackground::~AnimatedGlowBackground() {
+    _setRunning(false);
+}
+
+int AnimatedGlowBackground::frameInterval() const {
+    return clock()->tickMs();
+}
+
+void AnimatedGlowBackground::setFrameInterval(int ms) {
+    if (ms <= 0 || ms == clock()->tickMs()) return;
+    clock()->setTickMs(ms);
+    emit frameIntervalChanged();
+}
+
+void AnimatedGlowBackground::setDownscale(int factor) {
+    factor = std::max(1, factor);
+    if (factor == _downscale) return;
+    _downscale = factor;
+    _layoutPainter();
+    emit downscaleChanged();
+}
+
+void AnimatedGlowBackground::_layoutPainter() {
+    const double w = std::ceil(width() / _downscale);
+    const double h = std::ceil(height() / _downscale);
+    _painter->setSize(QSizeF(w, h));
+    _painter->setScale(_downscale);
+}
+
+void AnimatedGlowBackground::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) _layoutPainter();
+}
+
+void AnimatedGlowBackground::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        _setRunning(isVisible() && window() != nullptr);
+}
+
+void AnimatedGlowBackground::_setRunning(bool running) {
+    if (running == _running) return;
+    _running = running;
+    if (running) {
+        clock()->attach();
+        _painter->setT(clock()->value());
+    } else {
+        clock()->detach();
+    }
+}
+
+// ---------------------------------------------------------------- PulsingDot
+
+RepeatingClock* PulsingDot::clock() {
+    static RepeatingClock* shared = new RepeatingClock(durationMs, kPulseTickMs);
+    return shared;
+}
+
+PulsingDot::PulsingDot(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(3 * _size, 3 * _size);
+    _v = clock()->value();
+    connect(clock(), &RepeatingClock::tick, this, [this](double v) {
+        if (_running && !_frozen) _onTick(v);
+    });
+}
+
+PulsingDot::~PulsingDot() {
+    _setRunning(false);
+}
+
+void PulsingDot::setColor(const QColor& color) {
+    if (color == _color) return;
+    _color = color;
+    update();
+    emit colorChanged();
+}
+
+void PulsingDot::setDotSize(double size) {
+    if (!differs(size, _size)) return;
+    _size = size;
+    setImplicitSize(3 * size, 3 * size);
+    update();
+    emit dotSizeChanged();
+}
+
+void PulsingDot::freezeAt(double v) {
+    _frozen = true;
+    _onTick(v);
+}
+
+void PulsingDot::_onTick(double v) {
+    if (!differs(v, _v)) return;
+    _v = v;
+    update();
+    emit vChanged();
+}
+
+void PulsingDot::paint(QPainter* painter) {
+    const QPointF c(width() / 2, height() / 2);
+    painter->setPen(Qt::NoPen);
+
+    QColor halo = _color;
+    halo.setAlphaF(float(haloAlpha(_v) * _color.alphaF()));
+    const double haloR = haloDiameter(_size, _v) / 2;
+    painter->setBrush(halo);
+    painter->drawEllipse(c, haloR, haloR);
+
+    // The dot's glow: a blurred shadow of the dot (alpha 0.6, blur radius 6).
+    const double r = _size / 2;
+    QRadialGradient shadow(c, r + 6);
+    QColor shadowColor = _color;
+    shadowColor.setAlphaF(0.6f);
+    QColor clear = _color;
+    clear.setAlpha(0);
+    shadow.setColorAt(0.0, shadowColor);
+    shadow.setColorAt(r / (r + 6), shadowColor);
+    shadow.setColorAt(1.0, clear);
+    painter->setBrush(shadow);
+    painter->drawEllipse(c, r + 6, r + 6);
+
+    painter->setBrush(_color);
+    painter->drawEllipse(c, r, r);
+}
+
+void PulsingDot::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        _setRunning(isVisible() && window() != nullptr);
+}
+
+void PulsingDot::_setRunning(bool running) {
+    if (running == _running) return;
+    _running = running;
+    if (running) {
+        clock()->attach();
+        if (!_frozen) _onTick(clock()->value());
+    } else {
+        clock()->detach();
+    }
+}
+
+}  // namespace olvani

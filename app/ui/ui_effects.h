@@ -1,0 +1,165 @@
+// Visual effects shared by several screens: the drifting glow backdrop and the
+// pulsing live dot. Both are driven by low-rate clocks instead of the scene
+// graph's per-frame animation driver: the glow drifts over 14 s and the dot
+// pulses over 1.4 s, so a few frames per second (glow) or a couple dozen (dot)
+// look the same as 60 and cost a fraction of the CPU with the software renderer.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <QTimer>
+
+#include <array>
+
+namespace olvani {
+
+// A repeating animation controller: a value that rises linearly from 0 to 1
+// over `duration` and starts again at 0. It ticks at a chosen rate while at
+// least one listener is attached, and is shared by all items of one kind.
+class RepeatingClock : public QObject {
+    Q_OBJECT
+public:
+    RepeatingClock(int durationMs, int tickMs, QObject* parent = nullptr);
+
+    double value() const;
+    int durationMs() const { return _durationMs; }
+    int tickMs() const { return _timer.interval(); }
+    void setTickMs(int ms) { _timer.setInterval(ms); }
+
+    // Attach/detach a user; the timer runs only while someone is attached.
+    void attach();
+    void detach();
+    int users() const { return _users; }
+
+signals:
+    void tick(double value);
+
+private:
+    int _durationMs;
+    int _users = 0;
+    QElapsedTimer _elapsed;
+    QTimer _timer;
+};
+
+// Paints the glow backdrop for the phase `t` (0..1).
+class GlowPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double t READ t WRITE setT NOTIFY tChanged)
+public:
+    explicit GlowPainter(QQuickItem* parent = nullptr);
+
+    double t() const { return _t; }
+    void setT(double t);
+
+    void paint(QPainter* painter) override;
+
+    struct Blob {
+        QPointF centre;
+        double radius = 0;
+        QColor color;
+    };
+    // The three discs in painting order for a canvas of `size` at phase `t`.
+    static std::array<Blob, 3> blobs(QSizeF size, double t);
+    static void paintGlow(QPainter& painter, QSizeF size, double t);
+
+signals:
+    void tChanged();
+
+private:
+    double _t = 0;
+};
+
+// Lays its children over the animated glow. The glow is painted into a small
+// texture (1/`downscale` of the item's size) and scaled up; it is a soft
+// gradient, so the scaled result is indistinguishable from a full-size one.
+class AnimatedGlowBackground : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double t READ t NOTIFY tChanged)
+    Q_PROPERTY(
+        int frameInterval READ frameInterval WRITE setFrameInterval NOTIFY frameIntervalChanged)
+    Q_PROPERTY(int downscale READ downscale WRITE setDownscale NOTIFY downscaleChanged)
+public:
+    explicit AnimatedGlowBackground(QQuickItem* parent = nullptr);
+    ~AnimatedGlowBackground() override;
+
+    double t() const { return _painter->t(); }
+    int frameInterval() const;
+    void setFrameInterval(int ms);
+    int downscale() const { return _downscale; }
+    void setDownscale(int factor);
+
+    static RepeatingClock* clock();  // 14 s, shared by all glow backgrounds
+    static constexpr int durationMs = 14000;
+
+signals:
+    void tChanged();
+    void frameIntervalChanged();
+    void downscaleChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void _layoutPainter();
+    void _setRunning(bool running);
+
+    GlowPainter* _painter;
+    int _downscale = 6;
+    bool _running = false;
+};
+
+// A small solid dot with a halo that grows and fades once every 1.4 s.
+class PulsingDot : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(double dotSize READ dotSize WRITE setDotSize NOTIFY dotSizeChanged)
+    Q_PROPERTY(double v READ v NOTIFY vChanged)
+public:
+    explicit PulsingDot(QQuickItem* parent = nullptr);
+    ~PulsingDot() override;
+
+    QColor color() const { return _color; }
+    void setColor(const QColor& color);
+    double dotSize() const { return _size; }
+    void setDotSize(double size);
+    double v() const { return _v; }
+    // Tests freeze the phase; a frozen dot leaves the clock.
+    Q_INVOKABLE void freezeAt(double v);
+
+    void paint(QPainter* painter) override;
+
+    static double haloDiameter(double size, double v) { return size + 2.0 * size * v; }
+    static double haloAlpha(double v) { return 0.4 * (1.0 - v); }
+
+    static RepeatingClock* clock();  // 1.4 s, shared by all dots
+    static constexpr int durationMs = 1400;
+
+signals:
+    void colorChanged();
+    void dotSizeChanged();
+    void vChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void _setRunning(bool running);
+    void _onTick(double v);
+
+    QColor _color = QColor(0xFF00E676);
+    double _size = 5;
+    double _v = 0;
+    bool _running = false;
+    bool _frozen = false;
+};
+
+}  // namespace olvani

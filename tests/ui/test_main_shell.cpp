@@ -1,0 +1,155 @@
+// The main shell offscreen: tabs kept alive, the mini player row, the
+// navigation bar, desktop keys and polling tied to the application lifecycle.
+#include "playback/app_lifecycle.h"
+#include "ui/main_shell_state.h"
+#include "ui/mini_player_bar_state.h"
+#include "ui/player_screen_state.h"
+#include "ui_fixture.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QSignalSpy>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+using namespace olvani::testing;
+
+class TestMainShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AudioPlayer::initBackend(); }
+    void init();
+    void cleanup();
+
+    void miniPlayerRowOnlyOnOtherTabs();
+    void tabsKeepTheirStateAndKeysSwitchThem();
+    void extrasTileHighlightsWeather();
+    void lifecyclePausesAndResumesPolling();
+    void spaceTogglesTheVisibleMiniPlayer();
+
+private:
+    MainShellState* shell() {
+        return qvariant_cast<MainShellState*>(_shell->property("shellState"));
+    }
+    QQuickItem* radio() { return qvariant_cast<QQuickItem*>(_shell->property("radioTab")); }
+    QQuickItem* shellBar() { return UiFixture::find(_shell, QStringLiteral("shellMiniPlayer")); }
+    bool waitForCards() {
+        return fx->waitFor([this] { return UiFixture::find(_shell, QStringLiteral("card_pop")); });
+    }
+    void click(QQuickItem* item) {
+        const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(fx->window.get(), Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    }
+
+    std::optional<UiFixture> fx;
+    QQuickItem* _shell = nullptr;
+};
+
+void TestMainShell::init() {
+    fx.emplace();
+    QVERIFY(fx->setUp());
+    LiveRadioConfig config;
+    config.apiBaseUrl = fx->server.baseUrl();
+    config.streamBaseUrl = fx->server.baseUrl();
+    config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout =
+        std::chrono::milliseconds(2000);
+    config.pollPeriod = std::chrono::hours(1);
+    MainShellState::setServiceConfig(config);
+    AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
+    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    QVERIFY(_shell);
+    QVERIFY(waitForCards());
+}
+
+void TestMainShell::cleanup() {
+    fx->tearDown();
+    fx.reset();
+    MainShellState::setServiceConfig(std::nullopt);
+}
+
+void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
+    QVERIFY(!shellBar()->property("item").value<QObject*>());
+    for (int tab : {1, 2}) {
+        shell()->setTab(tab);
+        QVERIFY(shellBar()->property("item").value<QObject*>());
+        auto* bar = qvariant_cast<QQuickItem*>(shellBar()->property("item"));
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->width() <= 1200);
+    }
+    shell()->setTab(0);
+    QVERIFY(!shellBar()->property("item").value<QObject*>());
+}
+
+void TestMainShell::tabsKeepTheirStateAndKeysSwitchThem() {
+    auto* list = UiFixture::find<QQuickItem>(radio(), QStringLiteral("stationList"));
+    list->setProperty("contentY", 120);
+    auto* nav = UiFixture::find(_shell, QStringLiteral("glassNavBar"));
+
+    QTest::keyClick(fx->window.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(shell()->tab(), 1);
+    QCOMPARE(nav->property("currentIndex").toInt(), 1);
+    QVERIFY(!radio()->isVisible());
+    QVERIFY(UiFixture::find(_shell, QStringLiteral("requestsTab"))->isVisible());
+    QTest::keyClick(fx->window.get(), Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(shell()->tab(), 2);
+    QTest::keyClick(fx->window.get(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(shell()->tab(), 0);
+    QCOMPARE(list->property("contentY").toDouble(), 120.0);
+    QVERIFY(
+        UiFixture::find(_shell, QStringLiteral("card_pop")));  // the radio tab was never rebuilt
+
+    // Ctrl+R refreshes the statuses.
+    const int polls = fx->server.hits(statusesPath);
+    QTest::keyClick(fx->window.get(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(fx->waitFor([&] { return fx->server.hits(statusesPath) == polls + 1; }));
+}
+
+void TestMainShell::extrasTileHighlightsWeather() {
+    auto* nav = UiFixture::find(_shell, QStringLiteral("glassNavBar"));
+    // Scroll the tile (second row) into view, clear of the navigation bar.
+    UiFixture::find(radio(), QStringLiteral("stationList"))->setProperty("contentY", 300);
+    click(UiFixture::find(_shell, QStringLiteral("extrasTile")));
+    QCOMPARE(shell()->tab(), 2);
+    QCOMPARE(nav->property("currentIndex").toInt(), 2);
+    // The highlight moves under the third item (after its 300 ms animation).
+    auto* highlight = UiFixture::find(nav, QStringLiteral("highlight"));
+    const double itemWidth = nav->width() / 3;
+    QVERIFY(fx->waitFor(
+        [&] { return qAbs(highlight->x() + highlight->width() / 2 - 2.5 * itemWidth) < 0.5; }));
+}
+
+void TestMainShell::lifecyclePausesAndResumesPolling() {
+    LiveRadioService* service = shell()->service();
+    QVERIFY(fx->waitFor([&] { return service->pollTimerActive(); }));
+    AppLifecycle::instance()->simulate(AppLifecycleState::inactive);
+    QVERIFY(service->pollingPaused());
+    QVERIFY(!service->pollTimerActive());
+
+    const int polls = fx->server.hits(statusesPath);
+    AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
+    QVERIFY(!service->pollingPaused());
+    QVERIFY(service->pollTimerActive());
+    QVERIFY(fx->waitFor([&] { return fx->server.hits(statusesPath) == polls + 1; }));
+    QTest::qWait(200);
+    QCOMPARE(fx->server.hits(statusesPath), polls + 1);  // exactly one immediate poll
+}
+
+void TestMainShell::spaceTogglesTheVisibleMiniPlayer() {
+    auto* radioBar = qvariant_cast<QQuickItem*>(radio()->property("miniPlayer"));
+    auto* radioBarState = qvariant_cast<MiniPlayerBarState*>(radioBar->property("barState"));
+    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(fx->handler->wantPlaying);
+    QCOMPARE(radioBarState->playState(), PlayState::buffering);
+
+    shell()->setTab(1);
+    auto* bar = qvariant_cast<QQuickItem*>(shellBar()->property("item"));
+    auto* barState = qvariant_cast<MiniPlayerBarState*>(bar->property("barState"));
+    QVERIFY(barState->playState() != PlayState::idle);  // it follows the same player
+    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(!fx->handler->wantPlaying);
+    QCOMPARE(barState->playState(), PlayState::paused);
+}
+
+QTEST_MAIN(TestMainShell)
+#include "test_main_shell.moc"

@@ -1,0 +1,332 @@
+// The radio tab offscreen against the service on a loopback server and a real
+// audio handler playing a loopback stream into a fake sink.
+#include "ui/player_screen_state.h"
+#include "ui_fixture.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QSignalSpy>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+using namespace olvani::testing;
+
+namespace {
+
+const QByteArray kScreen = "import OlvaniFM\nPlayerScreen {}\n";
+
+// pop: artist and title; rock: a stream title only; schlager (maintenance) live too.
+ScriptedResponse threeLive() {
+    return ScriptedResponse::json(R"({
+        "pop":{"listeners":12,"artist":"Miles","title":"So What"},
+        "rock":{"listeners":4,"stream_title":"Rock Nonstop"},
+        "schlager":{"listeners":3,"stream_title":"Schlager am Abend"}})");
+}
+
+}  // namespace
+
+class TestPlayerScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AudioPlayer::initBackend(); }
+    void init();
+    void cleanup() {
+        fx->tearDown();
+        fx.reset();
+    }
+
+    void showsLoadingBadgesUntilTheFirstPoll();
+    void gridColumnsFollowTheWidth_data();
+    void gridColumnsFollowTheWidth();
+    void cardsShowStatusAndTexts_data();
+    void cardsShowStatusAndTexts();
+    void playingLightsHeaderBadgeAndRecordsHistory();
+    void heartTogglesFavouriteWithoutPlaying();
+    void unavailableStationOnlyToasts();
+    void errorBlockRetriesTheStationList();
+    void scheduleBlockShowsOnAirAndNext_data();
+    void scheduleBlockShowsOnAirAndNext();
+    void extrasTileAndAudioStatusBanner();
+
+private:
+    QQuickItem* loadScreen(QSize size = {1280, 800});
+    QQuickItem* card(const QString& id) {
+        return UiFixture::find(_screen, QStringLiteral("card_") + id);
+    }
+    QVariant cardValue(const QString& id, const char* child, const char* property);
+    PlayerScreenState* state() {
+        return qvariant_cast<PlayerScreenState*>(_screen->property("screenState"));
+    }
+    void click(QQuickItem* item);
+    bool waitForCards() {
+        const bool ok = fx->waitFor([this] { return card(QStringLiteral("pop")) != nullptr; });
+        if (!ok)
+            qWarning() << "no cards:" << state()->stationArea() << state()->cards()->count()
+                       << fx->service->stations().size() << fx->service->loading();
+        return ok;
+    }
+
+    std::optional<UiFixture> fx;
+    QQuickItem* _screen = nullptr;
+};
+
+void TestPlayerScreen::init() {
+    fx.emplace();
+    QVERIFY(fx->setUp());
+    fx->server.setResponse(statusesPath, threeLive());
+}
+
+QQuickItem* TestPlayerScreen::loadScreen(QSize size) {
+    fx->makeService();
+    _screen = fx->load(kScreen, size,
+                       {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    return _screen;
+}
+
+QVariant TestPlayerScreen::cardValue(const QString& id, const char* child, const char* property) {
+    QQuickItem* c = card(id);
+    if (!c) return {};
+    QObject* target = child ? UiFixture::find<QObject>(c, QString::fromUtf8(child)) : c;
+    return target ? target->property(property) : QVariant();
+}
+
+void TestPlayerScreen::click(QQuickItem* item) {
+    QVERIFY(item);
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(fx->window.get(), Qt::LeftButton, Qt::NoModifier, p.toPoint());
+}
+
+void TestPlayerScreen::showsLoadingBadgesUntilTheFirstPoll() {
+    ScriptedResponse none = ScriptedResponse::json("{}");
+    none.delay = std::chrono::milliseconds(600);
+    fx->server.setResponse(statusesPath, none);
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+
+    auto* liveCount = UiFixture::find(_screen, QStringLiteral("liveCount"));
+    QVERIFY(liveCount);
+    QCOMPARE(cardValue(QStringLiteral("pop"), "badge", "text").toString(), QStringLiteral("LADE…"));
+    QCOMPARE(cardValue(QStringLiteral("rock"), "badge", "text").toString(),
+             QStringLiteral("LADE…"));
+    QCOMPARE(cardValue(QStringLiteral("schlager"), "badge", "text").toString(),
+             QStringLiteral("WARTUNG"));
+    QCOMPARE(cardValue(QStringLiteral("live"), "badge", "text").toString(), QStringLiteral("BALD"));
+    QVERIFY(!liveCount->isVisible());
+
+    QVERIFY(fx->waitFor([&] { return liveCount->isVisible(); }));
+    QCOMPARE(liveCount->property("text").toString(), QStringLiteral("0/4 live"));
+    QCOMPARE(cardValue(QStringLiteral("pop"), "badge", "text").toString(),
+             QStringLiteral("NICHT LIVE"));
+}
+
+void TestPlayerScreen::gridColumnsFollowTheWidth_data() {
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("1050") << 1050 << 4;
+    QTest::newRow("1049") << 1049 << 3;
+    QTest::newRow("700") << 700 << 3;
+    QTest::newRow("699") << 699 << 2;
+    QTest::newRow("narrow window") << 328 << 2;
+}
+
+void TestPlayerScreen::gridColumnsFollowTheWidth() {
+    QFETCH(int, listWidth);
+    QFETCH(int, columns);
+    QVERIFY(loadScreen({listWidth + 32, 800}));  // the list keeps 16 px free on each side
+    QVERIFY(waitForCards());
+    auto* grid = UiFixture::find(_screen, QStringLiteral("stationGrid"));
+    QCOMPARE(grid->width(), double(listWidth));
+    QCOMPARE(grid->property("columns").toInt(), columns);
+    QQuickItem* c = card(QStringLiteral("pop"));
+    QVERIFY(qAbs(c->width() / c->height() - 0.74) < 1e-6);
+    // All four cards and the extras tile are laid out in rows of `columns`.
+    auto* tile = UiFixture::find(_screen, QStringLiteral("extrasTile"));
+    QCOMPARE(int(tile->y() / c->height()), 4 / columns);
+}
+
+void TestPlayerScreen::cardsShowStatusAndTexts_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<double>("artOpacity");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("artist and title") << "pop"
+                                      << "LIVE · 12"
+                                      << "Miles – So What"
+                                      << "Miles" << 1.0 << "play_arrow";
+    QTest::newRow("stream title only") << "rock"
+                                       << "LIVE · 4"
+                                       << "Rock Nonstop"
+                                       << "Rock" << 1.0 << "play_arrow";
+    QTest::newRow("maintenance with a status") << "schlager"
+                                               << "WARTUNG"
+                                               << "In Wartung"
+                                               << "Gleich wieder da" << 0.38 << "build";
+    QTest::newRow("coming soon") << "live"
+                                 << "BALD"
+                                 << "Bald auf Sendung"
+                                 << "Wir arbeiten daran" << 0.38 << "schedule";
+}
+
+void TestPlayerScreen::cardsShowStatusAndTexts() {
+    QFETCH(QString, id);
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+    auto* liveCount = UiFixture::find(_screen, QStringLiteral("liveCount"));
+    QVERIFY(fx->waitFor([&] { return liveCount->isVisible(); }));
+    QCOMPARE(liveCount->property("text").toString(), QStringLiteral("3/4 live"));
+
+    QTEST(cardValue(id, "badge", "text").toString(), "badge");
+    QTEST(cardValue(id, "line1", "text").toString(), "line1");
+    QTEST(cardValue(id, "line2", "text").toString(), "line2");
+    QTEST(cardValue(id, "art", "artOpacity").toDouble(), "artOpacity");
+    QTEST(cardValue(id, "actionChip", "icon").toString(), "action");
+    // Maintenance and coming-soon texts are orange.
+    const bool orange = cardValue(id, "line1", "color").value<QColor>() == QColor(0xFFFF9800);
+    QCOMPARE(orange, id == u"schlager" || id == u"live");
+}
+
+void TestPlayerScreen::playingLightsHeaderBadgeAndRecordsHistory() {
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+    auto* liveCount = UiFixture::find(_screen, QStringLiteral("liveCount"));
+    QVERIFY(fx->waitFor([&] { return liveCount->isVisible(); }));
+    auto* badge = UiFixture::find(_screen, QStringLiteral("headerBadge"));
+    QVERIFY(!badge->isVisible());
+
+    click(card(QStringLiteral("pop")));
+    // Connecting: the card is active at once, the header badge waits for playback.
+    QCOMPARE(state()->playStateName(), QStringLiteral("buffering"));
+    QVERIFY(fx->handler->wantPlaying);
+    QCOMPARE(fx->service->selectedIdText(), QStringLiteral("pop"));
+    QCOMPARE(cardValue(QStringLiteral("pop"), "actionChip", "icon").toString(),
+             QStringLiteral("pause"));
+    QVERIFY(cardValue(QStringLiteral("pop"), "activeLabel", "visible").toBool());
+    QVERIFY(!badge->isVisible());
+
+    QVERIFY(fx->waitFor([&] { return state()->playing(); }));
+    QVERIFY(badge->isVisible());
+    QCOMPARE(badge->property("text").toString(), QStringLiteral("LIVE · 19"));
+
+    // While playing, a poll records the track; the block shows it with its age.
+    auto* history = UiFixture::find(_screen, QStringLiteral("historyBlock"));
+    QVERIFY(!history->isVisible());
+    QVERIFY(finish(fx->service->refresh()));
+    QVERIFY(fx->waitFor([&] { return history->isVisible(); }));
+    // Every notification passes the selected station's track on to the media item.
+    QCOMPARE(fx->handler->mediaItem()->title, QStringLiteral("So What"));
+    QCOMPARE(fx->handler->mediaItem()->artist, QStringLiteral("Miles · Olvani Pop · Olvani FM"));
+    const QVariantList entries = state()->history();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].toMap().value(QStringLiteral("label")).toString(),
+             QStringLiteral("Miles – So What"));
+    QCOMPARE(entries[0].toMap().value(QStringLiteral("heard")).toString(),
+             QStringLiteral("vor 0s entdeckt"));
+
+    QSignalSpy toasts(ToastQueue::instance(), &ToastQueue::shown);
+    state()->copyTrack(entries[0].toMap().value(QStringLiteral("shareText")).toString());
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts[0][0].toString(), QStringLiteral("Titel kopiert – jetzt einfügen und teilen"));
+    QCOMPARE(ToastQueue::instance()->color(), QColor(0xFF00E676));
+}
+
+void TestPlayerScreen::heartTogglesFavouriteWithoutPlaying() {
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+    QQuickItem* heart = UiFixture::find(card(QStringLiteral("rock")), QStringLiteral("heart"));
+    QCOMPARE(heart->property("icon").toString(), QStringLiteral("favorite_border"));
+
+    click(heart);
+    QVERIFY(fx->waitFor(
+        [&] { return fx->prefs.stored.value(QStringLiteral("favouriteStation")) == u"rock"; }));
+    QCOMPARE(fx->service->favouriteIdText(), QStringLiteral("rock"));
+    QCOMPARE(heart->property("icon").toString(), QStringLiteral("favorite"));
+    QCOMPARE(state()->playStateName(), QStringLiteral("idle"));
+    QVERIFY(!fx->handler->wantPlaying);
+    QCOMPARE(fx->service->selectedIdText(), QStringLiteral("pop"));  // the first playable one
+
+    click(heart);
+    QVERIFY(fx->waitFor([&] { return fx->service->favouriteIdText().isEmpty(); }));
+    QCOMPARE(heart->property("icon").toString(), QStringLiteral("favorite_border"));
+}
+
+void TestPlayerScreen::unavailableStationOnlyToasts() {
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+    QSignalSpy toasts(ToastQueue::instance(), &ToastQueue::shown);
+    click(card(QStringLiteral("live")));
+    click(card(QStringLiteral("schlager")));
+    QCOMPARE(toasts.size(), 1);  // the second waits until the first is gone
+    QCOMPARE(ToastQueue::instance()->text(),
+             QStringLiteral("Olvani Live ist gerade nicht verfügbar – schau später wieder rein."));
+    QCOMPARE(ToastQueue::instance()->pending(), 1);
+    QCOMPARE(fx->service->selectedIdText(), QStringLiteral("pop"));
+    QVERIFY(!fx->handler->wantPlaying);
+    QCOMPARE(state()->playStateName(), QStringLiteral("idle"));
+}
+
+void TestPlayerScreen::errorBlockRetriesTheStationList() {
+    fx->server.setResponse(stationsPath, ScriptedResponse::json("{}", 500));
+    QVERIFY(loadScreen());
+    auto* error = UiFixture::find(_screen, QStringLiteral("errorBlock"));
+    QVERIFY(fx->waitFor([&] { return error->isVisible(); }));
+    QVERIFY(!UiFixture::find(_screen, QStringLiteral("stationGrid"))->isVisible());
+
+    fx->server.setResponse(stationsPath,
+                           ScriptedResponse::json(stationsDocument(fx->stream->url())));
+    const int polls = fx->server.hits(statusesPath);
+    click(UiFixture::find(_screen, QStringLiteral("retryButton")));
+    QVERIFY(waitForCards());
+    QVERIFY(fx->waitFor([&] { return fx->server.hits(statusesPath) > polls; }));
+    QVERIFY(!error->isVisible());
+    QVERIFY(UiFixture::find(_screen, QStringLiteral("stationGrid"))->isVisible());
+}
+
+void TestPlayerScreen::scheduleBlockShowsOnAirAndNext_data() {
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("currentLine");  // empty: no "Gerade live" row
+    QTest::newRow("on air") << QTime(21, 30) << "Ina · 20:00 – 22:00";
+    QTest::newRow("nothing on air") << QTime(23, 0) << "";
+}
+
+void TestPlayerScreen::scheduleBlockShowsOnAirAndNext() {
+    QFETCH(QTime, time);
+    QFETCH(QString, currentLine);
+    fx->clock.setTime(time);
+    QVERIFY(loadScreen());
+    auto* block = UiFixture::find(_screen, QStringLiteral("scheduleBlock"));
+    QVERIFY(fx->waitFor([&] { return block->isVisible(); }));
+    QCOMPARE(UiFixture::find(block, QStringLiteral("currentRow"))->isVisible(),
+             !currentLine.isEmpty());
+    QVERIFY(UiFixture::find(block, QStringLiteral("nextRow"))->isVisible());
+    if (!currentLine.isEmpty())
+        QCOMPARE(state()->currentShow().toMap().value(QStringLiteral("line")).toString(),
+                 currentLine);
+    QCOMPARE(state()->nextShow().toMap().value(QStringLiteral("line")).toString(),
+             QStringLiteral("Dienstag · 06:00 – 09:00 · Tom"));
+}
+
+void TestPlayerScreen::extrasTileAndAudioStatusBanner() {
+    _showAudioStatus = true;
+    _audioServiceReady = false;
+    _audioStatusText = QStringLiteral("Hintergrund-Modus nicht verfügbar");
+    QVERIFY(loadScreen({1280, 1400}));  // the tile is in the second row
+    QVERIFY(waitForCards());
+    auto* banner = UiFixture::find(_screen, QStringLiteral("audioStatusBanner"));
+    QVERIFY(banner->isVisible());
+    QCOMPARE(state()->audioStatusText(), QStringLiteral("Hintergrund-Modus nicht verfügbar"));
+
+    // The banner drops at the next rebuild after the flag is cleared.
+    _showAudioStatus = false;
+    QVERIFY(finish(fx->service->refresh()));
+    QVERIFY(fx->waitFor([&] { return !banner->isVisible(); }));
+
+    QSignalSpy extras(_screen, SIGNAL(openExtras()));
+    click(UiFixture::find(_screen, QStringLiteral("extrasTile")));
+    QCOMPARE(extras.size(), 1);
+}
+
+QTEST_MAIN(TestPlayerScreen)
+#include "test_player_screen.moc"

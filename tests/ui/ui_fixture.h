@@ -1,0 +1,160 @@
+// Shared by the view tests: the live-data service against a scripted loopback
+// server, a real audio handler playing a loopback stream into a fake sink, and
+// the views of the OlvaniFM module created in an offscreen window.
+#pragma once
+
+#include "data/live_radio_service.h"
+#include "loopback_stream.h"
+#include "playback/audio_player.h"
+#include "playback/fm_base_handler.h"
+#include "service_fixture.h"
+#include "startup.h"
+#include "test_http_server.h"
+#include "ui/toast_queue.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace olvani::testing {
+
+// pop and rock are playable; schlager is in maintenance, live comes soon.
+inline QByteArray stationsDocument(const QString& streamUrl) {
+    return QStringLiteral(R"({"stations":[
+        {"id":"pop","name":"Olvani Pop","genre":"Pop","availability":"available","streamUrl":"%1"},
+        {"id":"rock","name":"Olvani Rock","genre":"Rock","availability":"available","streamUrl":"%1"},
+        {"id":"schlager","name":"Olvani Schlager","genre":"Schlager","availability":"maintenance","streamUrl":"%1"},
+        {"id":"live","name":"Olvani Live","genre":"Talk","availability":"coming_soon","streamUrl":"%1"}]})")
+        .arg(streamUrl)
+        .toUtf8();
+}
+
+struct UiFixture {
+    TestHttpServer server;
+    FakePrefs prefs;
+    std::unique_ptr<LiveRadioService> service;
+    std::unique_ptr<test::LoopbackStream> stream;
+    std::unique_ptr<FmBaseHandler> handler;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QPointer<QQuickItem> root;
+    QDateTime clock = QDateTime(QDate(2026, 12, 14), QTime(21, 30));  // a Monday
+
+    static QByteArray& mp3() {
+        static QByteArray data = test::makeMp3(4.0);
+        return data;
+    }
+
+    // Statuses: pop and schlager live, rock and live without a status.
+    static ScriptedResponse defaultStatuses() {
+        return ScriptedResponse::json(R"({
+            "pop":{"listeners":12,"artist":"Miles","title":"So What"},
+            "schlager":{"listeners":3,"stream_title":"Schlager am Abend"}})");
+    }
+
+    bool setUp() {
+        LocalPrefs::resetForTesting();
+        prefs.install();
+        ToastQueue::instance()->clear();
+        ToastQueue::instance()->setDurationMs(60'000);
+        if (!server.listen()) return false;
+        stream = std::make_unique<test::LoopbackStream>(mp3());
+        if (!stream->listen()) return false;
+        server.setResponse(stationsPath, ScriptedResponse::json(stationsDocument(stream->url())));
+        server.setResponse(schedulePath, ScriptedResponse::json(R"([
+            {"day":"Montag","timeStart":"20:00","timeEnd":"22:00","show":"Abendjazz","host":"Ina"},
+            {"day":"Dienstag","timeStart":"06:00","timeEnd":"09:00","show":"Frühschicht","host":"Tom"}])"));
+        server.setResponse(statusesPath, defaultStatuses());
+
+        handler = std::make_unique<SimpleAudioHandler>();
+        handler->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
+        _audioHandler = handler.get();
+        return true;
+    }
+
+    void makeService() {
+        LiveRadioConfig config;
+        config.apiBaseUrl = server.baseUrl();
+        config.streamBaseUrl = server.baseUrl();
+        config.stationsTimeout = std::chrono::milliseconds(2000);
+        config.scheduleTimeout = std::chrono::milliseconds(2000);
+        config.statusesTimeout = std::chrono::milliseconds(2000);
+        config.pollPeriod = std::chrono::hours(1);
+        config.clock = [this] { return clock; };
+        service = std::make_unique<LiveRadioService>(config);
+    }
+
+    // Creates `qml` (a snippet importing OlvaniFM) in an offscreen window of `size`.
+    QQuickItem* load(const QByteArray& qml, QSize size, const QVariantMap& properties = {}) {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        QQmlComponent component(engine.get());
+        component.setData(qml, QUrl(QStringLiteral("qrc:/test/View.qml")));
+        if (component.isError()) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        QObject* object = component.createWithInitialProperties(properties);
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item) {
+            qWarning() << component.errors();
+            delete object;
+            return nullptr;
+        }
+        item->setParentItem(window->contentItem());
+        item->setParent(window->contentItem());  // dies with the window
+        root = item;
+        item->setSize(size);
+        window->show();
+        return item;
+    }
+
+    void resize(QQuickItem* item, QSize size) {
+        window->resize(size);
+        item->setSize(size);
+    }
+
+    void tearDown() {
+        delete root.data();
+        window.reset();
+        engine.reset();
+        service.reset();
+        if (handler) {
+            handler->wantPlaying = false;
+            finish(handler->stop());
+        }
+        _audioHandler = nullptr;
+        handler.reset();
+        stream.reset();
+        ToastQueue::instance()->clear();
+    }
+
+    // A descendant of `root` with this object name, through object and visual children
+    // (a Repeater's delegates are only the latter).
+    template <typename T = QQuickItem>
+    static T* find(QObject* root, const QString& name) {
+        if (!root) return nullptr;
+        if (T* hit = root->findChild<T*>(name)) return hit;
+        auto* item = qobject_cast<QQuickItem*>(root);
+        if (!item) return nullptr;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name)
+                if (T* hit = qobject_cast<T*>(child)) return hit;
+            if (T* hit = find<T>(child, name)) return hit;
+        }
+        return nullptr;
+    }
+
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10'000) {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+};
+
+}  // namespace olvani::testing
