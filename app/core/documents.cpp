@@ -2,62 +2,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+#include <string>
+
 namespace olvani {
 namespace {
 
 using nlohmann::json;
 
-// Nesting depth check done on the raw bytes before any value is built. For valid
-// JSON the count equals the real nesting; invalid JSON is rejected by the parser.
-bool tooDeep(QByteArrayView body) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : body) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-            case '"':
-                inString = true;
-                break;
-            case '[':
-            case '{':
-                if (++depth > maxDocumentDepth) return true;
-                break;
-            case ']':
-            case '}':
-                --depth;
-                break;
-            default:
-                break;
-        }
-    }
-    return false;
-}
+class TooDeep : public std::runtime_error {
+public:
+    TooDeep()
+        : std::runtime_error("document nested deeper than " + std::to_string(maxDocumentDepth) +
+                             " levels") {}
+};
 
-QString depthError() {
-    return QStringLiteral("document nested deeper than %1 levels").arg(maxDocumentDepth);
-}
-
-// The standard DOM builder that also notes the keys of the top-level object in
-// document order.
-class OrderedKeys : public nlohmann::detail::json_sax_dom_parser<json> {
+// The standard DOM builder with a bound on nesting, so that no later step
+// (copying, printing a value as text) recurses without limit.
+class BoundedDom : public nlohmann::detail::json_sax_dom_parser<json> {
     using Base = nlohmann::detail::json_sax_dom_parser<json>;
 
 public:
-    explicit OrderedKeys(json& result) : Base(result, true) {}
-
-    QList<std::string> order;
+    explicit BoundedDom(json& result) : Base(result, true) {}
 
     bool start_object(std::size_t n) {
-        ++_depth;
+        enter();
         return Base::start_object(n);
     }
     bool end_object() {
@@ -65,20 +34,80 @@ public:
         return Base::end_object();
     }
     bool start_array(std::size_t n) {
-        ++_depth;
+        enter();
         return Base::start_array(n);
     }
     bool end_array() {
         --_depth;
         return Base::end_array();
     }
-    bool key(std::string& k) {
-        if (_depth == 1) order.append(k);
-        return Base::key(k);
-    }
+
+protected:
+    int depth() const { return _depth; }
 
 private:
+    void enter() {
+        if (++_depth > maxDocumentDepth) throw TooDeep();
+    }
     int _depth = 0;
+};
+
+// Reads a statuses document member by member: each member of the top-level
+// object becomes a status as soon as its value is complete and is then dropped
+// from the tree, so the map keeps document order and the tree stays small.
+class StatusesBuilder : public BoundedDom {
+    using Base = BoundedDom;
+
+public:
+    StatusesBuilder(json& root, StatusMap& out) : Base(root), _root(root), _out(out) {}
+
+    bool start_object(std::size_t n) {
+        if (depth() == 0) _topObject = true;
+        return Base::start_object(n);
+    }
+    bool end_object() {
+        const bool ok = Base::end_object();
+        memberDone();
+        return ok;
+    }
+    bool end_array() {
+        const bool ok = Base::end_array();
+        memberDone();
+        return ok;
+    }
+    bool key(std::string& k) {
+        if (depth() == 1 && _topObject) _key = k;
+        return Base::key(k);
+    }
+    bool null() { return scalar(Base::null()); }
+    bool boolean(bool v) { return scalar(Base::boolean(v)); }
+    bool number_integer(json::number_integer_t v) { return scalar(Base::number_integer(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return scalar(Base::number_unsigned(v)); }
+    bool number_float(json::number_float_t v, const std::string& s) {
+        return scalar(Base::number_float(v, s));
+    }
+    bool string(std::string& v) { return scalar(Base::string(v)); }
+    bool binary(json::binary_t& v) { return scalar(Base::binary(v)); }
+
+private:
+    bool scalar(bool ok) {
+        memberDone();
+        return ok;
+    }
+    // Called after every value; acts when a member of the top-level object is complete.
+    void memberDone() {
+        if (!_topObject || depth() != 1 || !_root.is_object()) return;
+        const auto it = _root.find(_key);
+        if (it == _root.end()) return;
+        _out.insert(QString::fromStdString(_key),
+                    it->is_object() ? std::optional(LiveStatus::fromJson(*it)) : std::nullopt);
+        _root.erase(it);
+    }
+
+    json& _root;
+    StatusMap& _out;
+    std::string _key;
+    bool _topObject = false;
 };
 
 QString errorText(const std::exception& e) {
@@ -87,12 +116,11 @@ QString errorText(const std::exception& e) {
 
 // Parses the body; nullopt with `error` set when it is not valid JSON.
 std::optional<json> parse(QByteArrayView body, QString& error) {
-    if (tooDeep(body)) {
-        error = depthError();
-        return std::nullopt;
-    }
     try {
-        return json::parse(body.begin(), body.end());
+        json value;
+        BoundedDom builder(value);
+        json::sax_parse(body.begin(), body.end(), &builder);
+        return value;
     } catch (const std::exception& e) {
         error = errorText(e);
         return std::nullopt;
@@ -160,41 +188,21 @@ StationsDocument readStationsDocument(QByteArrayView body) {
 
 StatusesDocument readStatusesDocument(QByteArrayView body) {
     StatusesDocument doc;
-    if (tooDeep(body)) {
-        doc.error = depthError();
-        return doc;
-    }
-    // The object's keys in document order: the parsed object keeps them sorted.
     json value;
-    OrderedKeys keys(value);
     try {
-        json::sax_parse(body.begin(), body.end(), &keys);
-    } catch (const std::exception& e) {
-        doc.error = errorText(e);
-        return doc;
-    }
-    const QList<std::string>& order = keys.order;
-    if (!value.is_object()) {
-        doc.outcome = DocumentOutcome::wrongKind;
-        return doc;
-    }
-    try {
-        doc.statuses.reserve(qsizetype(value.size()));
-        for (const std::string& key : order) {
-            const auto it = value.find(key);
-            if (it == value.end()) continue;
-            const QString id = QString::fromStdString(key);
-            if (doc.statuses.contains(id)) continue;  // a repeated key keeps its first place
-            if (it->is_object())
-                doc.statuses.insert(id, LiveStatus::fromJson(*it));
-            else
-                doc.statuses.insert(id, std::nullopt);
-        }
-        doc.outcome = DocumentOutcome::ok;
+        StatusesBuilder builder(value, doc.statuses);
+        json::sax_parse(body.begin(), body.end(), &builder);
     } catch (const std::exception& e) {
         doc.statuses = {};
         doc.error = errorText(e);
+        return doc;
     }
+    if (!value.is_object()) {
+        doc.statuses = {};
+        doc.outcome = DocumentOutcome::wrongKind;
+        return doc;
+    }
+    doc.outcome = DocumentOutcome::ok;
     return doc;
 }
 
