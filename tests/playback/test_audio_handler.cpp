@@ -58,6 +58,7 @@ private slots:
     void sameStationTwiceOnlySendsPlay();
     void pauseAndStopPublishTheirStates();
     void droppedStreamPlaysAgainOnTheNextStart();
+    void secondStationDuringAStartWins();
     void failedStartIsLoggedAndReloadsNextTime_data();
     void failedStartIsLoggedAndReloadsNextTime();
 
@@ -247,6 +248,28 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
     QCOMPARE(_stream->connections(), 2);
+}
+
+void TestAudioHandler::secondStationDuringAStartWins() {
+    LoopbackStream other(_mp3);
+    QVERIFY(other.listen());
+    const Station first = station(_stream->url(), u"Erste"_qs);
+    const Station second = station(other.url(), u"Zweite"_qs);
+
+    // The first start's load is cut short by the second one; that start logs and ends.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
+    const QFuture<void> a = _handler->playStation(first);
+    const QFuture<void> b = _handler->playStation(second);
+    QVERIFY(finishes(a));
+    QVERIFY(finishes(b));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    QCOMPARE(_handler->player()->url(), second.streamUrl);
+    QCOMPARE(_handler->mediaItem()->title, u"Zweite");
+
+    // The stream that won counts as loaded: playing it again is only a play request.
+    QVERIFY(finishes(_handler->playStation(second)));
+    QVERIFY(_handler->player()->playing());
+    QCOMPARE(other.connections(), 1);
 }
 
 void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime_data() {
