@@ -58,9 +58,15 @@ public:
         gst_object_unref(_pipeline);
     }
 
-    void arm() {
+    // `waiter` (an event loop) is quit from the audio thread when sound arrives.
+    void arm(QObject* waiter = nullptr) {
         _hitNs = 0;
+        _waiter = waiter;
         _armed = true;
+    }
+    void disarm() {
+        _armed = false;
+        _waiter = nullptr;
     }
     qint64 hitNs() const { return _hitNs; }
     qint64 lastLoudNs() const { return _lastLoudNs; }
@@ -77,11 +83,16 @@ private:
         if (!loud) return;
         const qint64 now = nowNs();
         probe->_lastLoudNs = now;
-        if (probe->_armed.exchange(false)) probe->_hitNs = now;
+        if (probe->_armed.exchange(false)) {
+            probe->_hitNs = now;
+            if (QObject* waiter = probe->_waiter.load())
+                QMetaObject::invokeMethod(waiter, "quit", Qt::QueuedConnection);
+        }
     }
 
     GstElement* _pipeline = nullptr;
     std::atomic<bool> _armed = false;
+    std::atomic<QObject*> _waiter = nullptr;
     std::atomic<qint64> _hitNs = 0;
     std::atomic<qint64> _lastLoudNs = 0;
 };
@@ -92,18 +103,12 @@ void spin(int ms) {
     loop.exec();
 }
 
-// Runs the event loop until the probe hears sound; returns the seconds since t0 or -1.
-double waitForSound(const MonitorProbe& probe, qint64 t0, int timeoutMs = 8000) {
-    QElapsedTimer waited;
-    waited.start();
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (probe.hitNs() || waited.elapsed() > timeoutMs) loop.quit();
-    });
-    poll.start();
-    loop.exec();
+// Runs the event loop, with nothing else waking it, until the probe hears sound
+// or the time-out passes; returns the seconds since t0, or -1.
+double waitForSound(QEventLoop& loop, MonitorProbe& probe, qint64 t0, int timeoutMs = 8000) {
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!probe.hitNs()) loop.exec();
+    probe.disarm();
     return probe.hitNs() ? (probe.hitNs() - t0) / 1e9 : -1;
 }
 
@@ -143,6 +148,8 @@ int main(int argc, char** argv) {
     AudioPlayer::initBackend();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
 
+    // A sound server started just before may need a moment to answer.
+    for (int i = 0; i < 50 && pactl({QStringLiteral("info")}).isEmpty(); ++i) spin(100);
     if (pactl({QStringLiteral("info")}).isEmpty()) {
         std::fprintf(stderr, "no PulseAudio server: run bench/playback/click_to_sound.sh\n");
         return 2;
@@ -184,10 +191,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i <= runs; ++i) {
         waitForSilence(probe);
         playingAt = 0;
-        probe.arm();
+        QEventLoop loop;
+        probe.arm(&loop);
         const qint64 t0 = nowNs();
         handler.playStation(station);
-        const double s = waitForSound(probe, t0);
+        const double s = waitForSound(loop, probe, t0);
         if (i == 0) {
             firstClick = s;
             firstPlaying = playingAt ? (playingAt - t0) / 1e9 : -1;
@@ -202,12 +210,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         waitForSilence(probe);
         QProcess player;
-        probe.arm();
+        QEventLoop loop;
+        probe.arm(&loop);
         const qint64 t0 = nowNs();
         player.start(QStringLiteral("gst-play-1.0"),
                      {QStringLiteral("--no-interactive"), QStringLiteral("-q"),
                       u"--audiosink="_qs + sinkDescription, stream.url()});
-        const double s = waitForSound(probe, t0);
+        const double s = waitForSound(loop, probe, t0);
         if (s >= 0) reference.values.push_back(s);
         player.kill();
         player.waitForFinished(3000);

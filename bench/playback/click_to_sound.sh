@@ -8,6 +8,11 @@ source "$ROOT/scripts/lib.sh"
 BUILD=${1:-$BUILD_DIR}
 RUNTIME=$(make_runtime_dir)
 trap 'stop_runtime "$RUNTIME"; rm -rf "$RUNTIME"' EXIT
+# A PulseAudio of our own keeps its pid file apart from other sound servers on the machine.
+if ! pactl info >/dev/null 2>&1; then
+  export PULSE_RUNTIME_PATH="$RUNTIME/pulse-runtime"
+  mkdir -p "$PULSE_RUNTIME_PATH"
+fi
 ensure_sound_server "$RUNTIME"
 cmake --build "$BUILD" --target bench_click_to_sound >/dev/null
 "$BUILD/bench/playback/bench_click_to_sound" "${2:-11}"
