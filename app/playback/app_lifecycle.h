@@ -31,11 +31,11 @@ private:
 };
 
 struct AppLifecycleCallbacks {
-    std::function<void()> onResume;
-    std::function<void()> onInactive;
-    std::function<void()> onHide;
-    std::function<void()> onPause;
-    std::function<void()> onDetach;
+    std::function<void()> onResume = {};
+    std::function<void()> onInactive = {};
+    std::function<void()> onHide = {};
+    std::function<void()> onPause = {};
+    std::function<void()> onDetach = {};
 };
 
 // Calls the callback of every state the application enters, while it lives.
