@@ -106,12 +106,17 @@ QFuture<QVariant> PrefsStore::handle(const QString& method, const QVariant& argu
                                 QStringLiteral("method not implemented: ") + method);
 }
 
-void installPermissionsChannel(const QString& configDir) {
+void installPermissionsChannel(
+    const QString& configDir,
+    std::function<QFuture<QVariant>(const QString&, const QVariant&)> otherMethods) {
     auto store = std::make_shared<PrefsStore>(configDir);
-    MethodChannel::setNativeHandler(MethodChannel::permissions,
-                                    [store](const QString& method, const QVariant& argument) {
-                                        return store->handle(method, argument);
-                                    });
+    MethodChannel::setNativeHandler(
+        MethodChannel::permissions,
+        [store, otherMethods](const QString& method, const QVariant& argument) {
+            if (otherMethods && method != u"prefGet" && method != u"prefSet")
+                return otherMethods(method, argument);
+            return store->handle(method, argument);
+        });
 }
 
 }  // namespace olvani::native

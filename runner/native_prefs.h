@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace olvani::native {
@@ -38,7 +39,10 @@ private:
 };
 
 // Registers the store as the native handler of "de.olvani.olvani_fm/permissions".
-// Calls of other methods fail with "notImplemented".
-void installPermissionsChannel(const QString& configDir = {});
+// Calls of other methods (e.g. "openNotificationSettings") go to `otherMethods`;
+// without it they fail with "notImplemented".
+void installPermissionsChannel(
+    const QString& configDir = {},
+    std::function<QFuture<QVariant>(const QString&, const QVariant&)> otherMethods = {});
 
 }  // namespace olvani::native

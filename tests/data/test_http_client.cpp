@@ -55,6 +55,13 @@ private slots:
         QTest::newRow("error body over the cap")
             << ScriptedResponse::json(QByteArray(70000, ' '), 500) << ok200 << O::failed << 500
             << QByteArray();
+        ScriptedResponse unannounced = ScriptedResponse::json(QByteArray(70000, ' '));
+        unannounced.announceLength = false;
+        QTest::newRow("over the cap, no length announced")
+            << unannounced << ok200 << O::failed << 200 << QByteArray();
+        unannounced.body = "[1,2]";
+        QTest::newRow("no length announced")
+            << unannounced << ok200 << O::success << 200 << QByteArray("[1,2]");
         QTest::newRow("body at the cap") << ScriptedResponse::json(QByteArray(65536, ' ')) << ok200
                                          << O::success << 200 << QByteArray(65536, ' ');
     }

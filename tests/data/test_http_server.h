@@ -23,6 +23,7 @@ struct ScriptedResponse {
     std::chrono::milliseconds delay{0};  // before the answer is written
     qint64 dropAfterBodyBytes = -1;      // ≥ 0: announce the full length, send this much, close
     bool hang = false;                   // read the request, never answer
+    bool announceLength = true;          // false: no Content-Length, the close ends the body
     QList<std::pair<QByteArray, QByteArray>> headers;
 
     static ScriptedResponse json(QByteArray body, int status = 200) {

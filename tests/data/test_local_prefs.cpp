@@ -159,6 +159,16 @@ private slots:
         QVERIFY(failsWith(store.handle(u"prefSet"_s, QVariantMap{{u"key"_s, u"k"_s}}),
                           u"badArgument"_s));
         QVERIFY(failsWith(store.handle(u"openSesame"_s, {}), MethodCallError::notImplemented));
+
+        // Other methods of the channel can be answered beside the preferences.
+        native::installPermissionsChannel(
+            _config.path(),
+            [](const QString& method, const QVariant&) { return MethodChannel::reply(method); });
+        const MethodChannel channel(MethodChannel::permissions);
+        QCOMPARE(channel.invokeMethod(u"openNotificationSettings"_s).result(),
+                 QVariant(u"openNotificationSettings"_s));
+        QCOMPARE(channel.invokeMethod(u"prefGet"_s, QVariantMap{{u"key"_s, u"k"_s}}).result(),
+                 QVariant());
     }
 
 private:
