@@ -11,6 +11,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace olvani {
@@ -99,11 +100,13 @@ struct AudioPlayer::Private {
     static GstBusSyncReply onBusSync(GstBus*, GstMessage* message, gpointer self) {
         auto* d = static_cast<Private*>(self);
         const quint64 gen = d->generation.load();
+        // The bus drops its own reference on return; the queued call holds one of its own,
+        // released with the call even when the player is gone before it runs.
+        std::shared_ptr<GstMessage> held(gst_message_ref(message), &gst_message_unref);
         QMetaObject::invokeMethod(
             d->q,
-            [d, gen, message] {
-                if (gen == d->generation.load()) d->handle(message);
-                gst_message_unref(message);
+            [d, gen, held] {
+                if (gen == d->generation.load()) d->handle(held.get());
             },
             Qt::QueuedConnection);
         return GST_BUS_DROP;
