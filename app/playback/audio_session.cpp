@@ -1,5 +1,7 @@
 #include "playback/audio_session.h"
 
+#include "playback/audio_log.h"
+
 #include <QCoreApplication>
 #include <QPromise>
 
@@ -19,7 +21,23 @@ AudioSessionConfiguration AudioSessionConfiguration::music() {
     return c;
 }
 
-AudioSession::AudioSession(QObject* parent) : QObject(parent) {}
+AudioSession::AudioSession(QObject* parent) : QObject(parent) {
+    if (!listenForSleep(QDBusConnection::systemBus()))
+        qCInfo(lcAudio) << "audio session: no system bus, sleep is not an interruption";
+}
+
+bool AudioSession::listenForSleep(const QDBusConnection& bus) {
+    if (!bus.isConnected()) return false;
+    QDBusConnection connection(bus);
+    return connection.connect(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+        SLOT(_onPrepareForSleep(bool)));
+}
+
+void AudioSession::_onPrepareForSleep(bool start) {
+    emit interruption({.begin = start, .type = AudioInterruptionType::pause});
+}
 
 AudioSession* AudioSession::instance() {
     static AudioSession* session = new AudioSession(QCoreApplication::instance());

@@ -2,6 +2,7 @@
 // events that take it away (interruptions, the output becoming noisy).
 #pragma once
 
+#include <QDBusConnection>
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -50,10 +51,18 @@ public:
     void raiseInterruption(InterruptionEvent event) { emit interruption(event); }
     void raiseBecomingNoisy() { emit becomingNoisy(); }
 
+    // The desktop's counterpart of an interruption: logind's PrepareForSleep on
+    // `bus` (the system bus from instance() on) becomes a pause interruption,
+    // beginning before the system sleeps and ending after it woke up.
+    bool listenForSleep(const QDBusConnection& bus);
+
 signals:
     void interruption(olvani::InterruptionEvent event);
     void becomingNoisy();
     void configurationChanged();
+
+private slots:
+    void _onPrepareForSleep(bool start);
 
 private:
     explicit AudioSession(QObject* parent);

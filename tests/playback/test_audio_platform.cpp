@@ -1,7 +1,10 @@
 // The audio session and the application lifecycle layer.
 #include "playback/app_lifecycle.h"
 #include "playback/audio_session.h"
+#include "private_bus.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +20,7 @@ class TestAudioPlatform : public QObject {
 private slots:
     void musicPreset();
     void configureStoresOrFails();
+    void systemSleepIsAnInterruption();
     void lifecycleFollowsTheApplicationState();
     void lifecycleCallsTheCallbackOfEachState();
 };
@@ -79,6 +83,46 @@ void TestAudioPlatform::lifecycleCallsTheCallbackOfEachState() {
     lifecycle->simulate(AppLifecycleState::resumed);
     QCOMPARE(resumed, 1);
     QCOMPARE(calls.size(), 4);
+}
+
+void TestAudioPlatform::systemSleepIsAnInterruption() {
+    olvani::test::PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    QDBusConnection login =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("fake-logind"));
+    QDBusConnection stranger =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("stranger"));
+    QVERIFY(login.registerService(QStringLiteral("org.freedesktop.login1")));
+
+    AudioSession* session = AudioSession::instance();
+    QList<InterruptionEvent> events;
+    QObject context;
+    connect(session, &AudioSession::interruption, &context,
+            [&](InterruptionEvent e) { events << e; });
+    QVERIFY(session->listenForSleep(
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("session-listener"))));
+
+    auto prepareForSleep = [](QDBusConnection& from, bool start) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        signal << start;
+        QVERIFY(from.send(signal));
+    };
+    // Only logind speaks for the system's sleep: the stranger's signal, sent first,
+    // would arrive first.
+    prepareForSleep(stranger, true);
+    prepareForSleep(login, false);
+    QTRY_VERIFY(!events.isEmpty());
+    QVERIFY(!events[0].begin);
+    QCOMPARE(events[0].type, AudioInterruptionType::pause);
+    prepareForSleep(login, true);
+    QTRY_COMPARE(events.size(), 2);
+    QVERIFY(events[1].begin);
+    QCOMPARE(events[1].type, AudioInterruptionType::pause);
+
+    for (const char* name : {"fake-logind", "stranger", "session-listener"})
+        QDBusConnection::disconnectFromBus(QString::fromUtf8(name));
 }
 
 // Runs first: the lifecycle starts from the application's real state.

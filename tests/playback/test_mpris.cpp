@@ -2,6 +2,7 @@
 #include "loopback_stream.h"
 #include "playback/audio_service.h"
 #include "playback/fm_base_handler.h"
+#include "private_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -57,18 +58,15 @@ private:
     QVariant property(const QString& name);
     FmBaseHandler* handler() { return AudioService::instance()->handler(); }
 
-    QProcess _dbus;
+    std::unique_ptr<olvani::test::PrivateBus> _dbus;
     QString _address;
     std::unique_ptr<LoopbackStream> _stream;
     Station _station;
 };
 
 void TestMpris::initTestCase() {
-    _dbus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    QVERIFY(_dbus.waitForReadyRead(5000));
-    _address = QString::fromUtf8(_dbus.readLine()).trimmed();
+    _dbus = std::make_unique<olvani::test::PrivateBus>();
+    _address = _dbus->address();
     QVERIFY(!_address.isEmpty());
     // playerctl, started from here, talks to the same private bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", _address.toUtf8());
@@ -87,8 +85,7 @@ void TestMpris::initTestCase() {
 }
 
 void TestMpris::cleanupTestCase() {
-    _dbus.kill();
-    _dbus.waitForFinished();
+    _dbus.reset();
 }
 
 QString TestMpris::playerctl(const QStringList& args) {
