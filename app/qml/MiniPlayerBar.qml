@@ -141,19 +141,11 @@ Item {
             border.width: play.activeFocus ? 2 : 0
             border.color: "white"
         }
-        Icon {
+        Spinner {
             objectName: "busy"
             anchors.centerIn: parent
-            visible: st.buffering
-            name: "autorenew"
+            running: st.buffering
             size: 26
-            RotationAnimator on rotation {
-                running: st.buffering
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-            }
         }
         Icon {
             objectName: "playIcon"

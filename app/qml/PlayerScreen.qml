@@ -159,9 +159,12 @@ AnimatedGlowBackground {
                 visible: st.stationArea === "loading"
                 width: parent.width
                 height: st.stationArea === "loading" ? 160 : 0
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
+                    size: 36
                     running: st.stationArea === "loading"
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.Indicator
                     Accessible.name: "Sender werden geladen"
                 }
             }
@@ -248,11 +251,10 @@ AnimatedGlowBackground {
     }
 
     // The pull-to-refresh indicator.
-    BusyIndicator {
+    Spinner {
         objectName: "refreshIndicator"
         anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: 8 }
-        running: st.refreshing
-        visible: st.refreshing || list.contentY < -10
+        running: st.refreshing || list.contentY < -10
         opacity: st.refreshing ? 1 : Math.min(1, -list.contentY / 70)
     }
 }

@@ -10,10 +10,13 @@
 namespace olvani {
 
 namespace {
-// Glow drift: a few frames per second are enough for discs this soft.
-constexpr int kGlowTickMs = 125;
-// Pulse: smooth enough for a 15-pixel dot.
-constexpr int kPulseTickMs = 40;
+// Glow drift: the discs move at most ~0.2 W per second and fade over a radius
+// of 0.45-0.7 W at 14 % opacity, so four steps a second change no pixel by more
+// than a few levels. Every glow frame repaints the whole window (the software
+// renderer repaints what lies over it), so its rate dominates the idle cost.
+constexpr int kGlowTickMs = 250;
+// Pulse: 28 steps per 1.4 s cycle, a third of a pixel of halo growth per step.
+constexpr int kPulseTickMs = 50;
 
 bool differs(double a, double b) {
     return std::isnan(a) || std::isnan(b) || a != b;

@@ -1,8 +1,8 @@
 // Visual effects shared by several screens: the drifting glow backdrop and the
 // pulsing live dot. Both are driven by low-rate clocks instead of the scene
 // graph's per-frame animation driver: the glow drifts over 14 s and the dot
-// pulses over 1.4 s, so a few frames per second (glow) or a couple dozen (dot)
-// look the same as 60 and cost a fraction of the CPU with the software renderer.
+// pulses over 1.4 s, so 4 frames per second (glow) and 20 (dot) look the same
+// as 60 and cost a fraction of the CPU with the software renderer.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
