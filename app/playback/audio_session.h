@@ -56,6 +56,16 @@ public:
     // beginning before the system sleeps and ending after it woke up.
     bool listenForSleep(const QDBusConnection& bus);
 
+    // The desktop's counterpart of becoming noisy: the sound server's (PulseAudio
+    // or PipeWire's pulse server) default output stops being headphones. An
+    // output counts as headphones when its active port is of the headphone or
+    // headset type or named so, or when the device says it is worn (form factor
+    // "headphone"/"headset"). `server`: a pulse server address, empty for the
+    // default one; replaces the previous watch. False when no server answers.
+    bool listenForOutputChanges(const QString& server = {});
+    // Whether the watched output is headphones at the moment (false without a watch).
+    bool outputIsHeadphones() const { return _outputIsHeadphones; }
+
 signals:
     void interruption(olvani::InterruptionEvent event);
     void becomingNoisy();
@@ -63,12 +73,17 @@ signals:
 
 private slots:
     void _onPrepareForSleep(bool start);
+    void _onOutputKind(bool headphones);
 
 private:
     explicit AudioSession(QObject* parent);
+    ~AudioSession() override;
 
     std::optional<AudioSessionConfiguration> _configuration;
     std::optional<QString> _nextError;
+    struct OutputWatch;
+    OutputWatch* _outputWatch = nullptr;
+    bool _outputIsHeadphones = false;
 };
 
 }  // namespace olvani

@@ -3,6 +3,9 @@
 #include "olvani/build_config.h"
 #include "playback/audio_log.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace olvani {
 
 namespace {
@@ -138,16 +141,95 @@ void FmBaseHandler::_publishMediaItem(const QString& artist, const QString& titl
     publishMediaItem(item);
 }
 
-// Keeping the stream alive comes with reconnects and the session handlers;
-// until then a failed start only forces the reload above.
-void FmBaseHandler::_scheduleReconnect() {}
+// Keeping the stream alive: reconnects with back-off after a dropout, pausing
+// on interruptions and a noisy output, resuming when the app comes back.
+
+void FmBaseHandler::_watchForDropouts() {
+    connect(_player, &AudioPlayer::processingStateChanged, this, [this](ProcessingState state) {
+        if (_lastProcessingState == state) return;  // repeats carry no news
+        _lastProcessingState = state;
+        // The stop of a start in progress passes through idle; that is no dropout.
+        if (!wantPlaying || _starting) return;
+        if (state == ProcessingState::idle || state == ProcessingState::completed)
+            _scheduleReconnect();
+    });
+    connect(_player, &AudioPlayer::playbackError, this, [this](int code, const QString& message) {
+        qCWarning(lcAudio).noquote() << u"stream error: " + QString::number(code) + u' ' + message;
+        _scheduleReconnect();
+    });
+}
+
+void FmBaseHandler::_scheduleReconnect() {
+    if (!wantPlaying) return;
+    if (_reconnectTimer && _reconnectTimer->isActive()) return;  // the pending one covers it
+    _reconnectAttempts = std::clamp(_reconnectAttempts + 1, 1, 6);
+    const int seconds = 1 << (_reconnectAttempts - 1);
+    if (!_reconnectTimer) {
+        _reconnectTimer = new QTimer(this);
+        _reconnectTimer->setSingleShot(true);
+        connect(_reconnectTimer, &QTimer::timeout, this, &FmBaseHandler::_onReconnectTimer);
+    }
+    _reconnectTimer->start(
+        std::chrono::milliseconds(qRound64(seconds * 1000 * reconnectDelayScale)));
+    qCInfo(lcAudio) << "reconnect" << _reconnectAttempts << "in" << seconds << "s";
+    emit reconnectScheduled(_reconnectAttempts, seconds);
+}
+
+void FmBaseHandler::_onReconnectTimer() {
+    // Also reached when the timeout is delivered by hand while the timer still runs.
+    if (_reconnectTimer) _reconnectTimer->stop();
+    if (!wantPlaying || !_streamUrl || _starting) return;
+    const ProcessingState state = _player->processingState();
+    if (_player->playing()) return;
+    // Loading, buffering or ready: the player is on its way back by itself.
+    if (state != ProcessingState::idle && state != ProcessingState::completed) return;
+    _loadedUrl.reset();
+    _start(*_streamUrl);
+}
 
 QFuture<void> FmBaseHandler::_attachSessionHandlers() {
+    try {
+        AudioSession* session = AudioSession::instance();
+        if (!session) throw std::runtime_error("no audio session");
+        connect(session, &AudioSession::becomingNoisy, this, [this] {
+            if (_player->playing()) pause();
+        });
+        connect(session, &AudioSession::interruption, this,
+                [this](InterruptionEvent event) { _onInterruption(event); });
+    } catch (const std::exception& error) {
+        qCWarning(lcAudio).noquote()
+            << "attaching the audio-session handlers failed:" << error.what();
+    }
     return QtFuture::makeReadyFuture();
 }
 
-void FmBaseHandler::_watchForDropouts() {}
+void FmBaseHandler::_onInterruption(InterruptionEvent event) {
+    if (event.type == AudioInterruptionType::duck) return;
+    // Begin and end alike: the end of an interruption does not restart playback by itself.
+    const bool playing = _player->playing();
+    _resumeAfterInterruption = wantPlaying || playing;
+    _interruptedAt = clock();
+    if (playing) _player->pause();  // the player only: wantPlaying keeps its value
+}
 
-void FmBaseHandler::_onAppResumed() {}
+void FmBaseHandler::_onAppResumed() {
+    if (!_resumeAfterInterruption || !wantPlaying) return;
+    if (!_interruptedAt) return;
+    if (_interruptedAt->msecsTo(clock()) <= 180 * 1000) {
+        _resumeInterrupted();
+        return;
+    }
+    _resumeAfterInterruption = false;
+    _interruptedAt.reset();
+}
+
+QFuture<void> FmBaseHandler::_resumeInterrupted() {
+    _resumeAfterInterruption = false;
+    if (!_streamUrl) return QtFuture::makeReadyFuture();
+    const std::optional<QDateTime> interruptedAt = std::exchange(_interruptedAt, std::nullopt);
+    wantPlaying = true;
+    if (!interruptedAt || interruptedAt->msecsTo(clock()) > 10 * 1000) _loadedUrl.reset();
+    return _start(*_streamUrl);
+}
 
 }  // namespace olvani

@@ -5,6 +5,7 @@
 #include "core/live_data.h"
 #include "playback/app_lifecycle.h"
 #include "playback/audio_player.h"
+#include "playback/audio_session.h"
 #include "playback/base_audio_handler.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace olvani {
@@ -43,6 +45,21 @@ public:
     // The network logo: the stream server's base URL followed by "/fm-logo.png".
     static const QUrl& _artUri();
 
+    // Local time as the resume logic reads it; tests set their own clock.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Multiplies the back-off delays (1, 2, 4 ... 32 s at 1.0); tests shorten or stretch them.
+    double reconnectDelayScale = 1.0;
+
+    // The reconnect timer (none before the first reconnect was scheduled) and its state.
+    QTimer* reconnectTimer() const { return _reconnectTimer; }
+    int reconnectAttempts() const { return _reconnectAttempts; }
+    bool resumePending() const { return _resumeAfterInterruption; }
+    std::optional<QDateTime> interruptedAt() const { return _interruptedAt; }
+
+signals:
+    // A reconnect was scheduled as attempt `attempt`, `seconds` of back-off away.
+    void reconnectScheduled(int attempt, int seconds);
+
 private:
     QFuture<void> _start(const QString& url);
     void _publishMediaItem(const QString& artist, const QString& title);
@@ -53,7 +70,10 @@ private:
     void _scheduleReconnect();
     QFuture<void> _attachSessionHandlers();
     void _watchForDropouts();
+    void _onReconnectTimer();
     void _onAppResumed();
+    QFuture<void> _resumeInterrupted();
+    void _onInterruption(InterruptionEvent event);
 
     AudioPlayer* _player;
     OptText _streamUrl;
@@ -64,6 +84,7 @@ private:
     std::optional<QDateTime> _interruptedAt;
     QPointer<QTimer> _reconnectTimer;
     int _reconnectAttempts = 0;
+    std::optional<ProcessingState> _lastProcessingState;
     AppLifecycleListener* _lifecycleListener = nullptr;
 };
 
