@@ -1,0 +1,326 @@
+// Keeping the stream alive, with the reconnect timer and the clock in the test's
+// hands: back-off, pending reconnects, interruptions, resuming, a noisy output.
+#include "loopback_stream.h"
+#include "playback/app_lifecycle.h"
+#include "playback/audio_player.h"
+#include "playback/audio_session.h"
+#include "playback/fm_base_handler.h"
+#include "private_pulse.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using namespace olvani;
+using olvani::test::LoopbackStream;
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+// Stretches the back-off so far that no reconnect timer fires by itself: the test fires them.
+constexpr double kNeverByItself = 1000.0;
+
+Station station(const QString& url) {
+    Station s;
+    s.id = QStringLiteral("rock");
+    s.name = QStringLiteral("Olvani Rock");
+    s.genre = QStringLiteral("Rock");
+    s.availability = Availability::available;
+    s.streamUrl = url;
+    return s;
+}
+
+bool finishes(const QFuture<void>& future) {
+    return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
+}
+
+// Delivers the timer's timeout now, as if its time had come.
+void fire(QTimer* timer) {
+    QVERIFY(timer);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+}  // namespace
+
+class TestStreamResilience : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void backOffDoublesUpTo32SecondsAndResetsOncePlaying();
+    void secondDropoutKeepsThePendingReconnect();
+    void timerFiringWhileThePlayerIsBusyDoesNothing_data();
+    void timerFiringWhileThePlayerIsBusyDoesNothing();
+    void pauseEndsReconnecting();
+    void resumeAfterInterruption_data();
+    void resumeAfterInterruption();
+    void duckLeavesPlaybackRunning();
+    void noisyOutputPausesForGood();
+    void soundServerMovingAwayFromHeadphonesIsNoisy();
+
+private:
+    void playToReady();
+
+    QByteArray _mp3;
+    std::unique_ptr<LoopbackStream> _stream;
+    std::unique_ptr<FmBaseHandler> _handler;
+    QDateTime _now;
+};
+
+void TestStreamResilience::initTestCase() {
+    AudioPlayer::initBackend();
+    _mp3 = olvani::test::makeMp3(3.0);
+}
+
+void TestStreamResilience::init() {
+    _stream = std::make_unique<LoopbackStream>(_mp3);
+    QVERIFY(_stream->listen());
+    _handler = std::make_unique<SimpleAudioHandler>();
+    _handler->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
+    _handler->reconnectDelayScale = kNeverByItself;
+    _now = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    _handler->clock = [this] { return _now; };
+}
+
+void TestStreamResilience::cleanup() {
+    _handler.reset();
+    _stream.reset();
+}
+
+void TestStreamResilience::playToReady() {
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() &&
+                                 _handler->player()->processingState() == ProcessingState::ready,
+                             kTimeoutMs);
+}
+
+void TestStreamResilience::backOffDoublesUpTo32SecondsAndResetsOncePlaying() {
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    _stream->setMode(LoopbackStream::Mode::html);  // every start fails
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+
+    QList<int> delays;
+    for (int attempt = 1; attempt <= 7; ++attempt) {
+        QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), attempt, kTimeoutMs);
+        const int seconds = scheduled.last().at(1).toInt();
+        delays << seconds;
+        QCOMPARE(scheduled.last().at(0).toInt(), std::min(attempt, 6));
+        QTimer* timer = _handler->reconnectTimer();
+        QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), qRound(seconds * 1000 * kNeverByItself));
+        if (attempt < 7) fire(timer);
+    }
+    QCOMPARE(delays, (QList<int>{1, 2, 4, 8, 16, 32, 32}));
+    QCOMPARE(_stream->connections(), 7);  // every reconnect reloaded the stream
+
+    // The stream comes back: the next reconnect plays, and the count starts again.
+    _stream->setMode(LoopbackStream::Mode::audio);
+    fire(_handler->reconnectTimer());
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() &&
+                                 _handler->player()->processingState() == ProcessingState::ready,
+                             kTimeoutMs);
+    QCOMPARE(_handler->reconnectAttempts(), 0);
+    QCOMPARE(scheduled.size(), 7);
+
+    _stream->dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 8, kTimeoutMs);
+    QCOMPARE(scheduled.last(), (QList<QVariant>{1, 1}));
+}
+
+void TestStreamResilience::secondDropoutKeepsThePendingReconnect() {
+    playToReady();
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    _stream->dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 1, kTimeoutMs);
+    QTimer* timer = _handler->reconnectTimer();
+    const int interval = timer->interval();
+    const int remaining = timer->remainingTime();
+
+    // More triggers while it is pending: a player error and the end of the stream again.
+    emit _handler->player()->playbackError(4005, QStringLiteral("connection lost"));
+    emit _handler->player()->playbackError(4005, QStringLiteral("connection lost"));
+    QTest::qWait(200);
+    QCOMPARE(scheduled.size(), 1);
+    QCOMPARE(_handler->reconnectTimer(), timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), interval);
+    // Neither restarted (longer) nor shortened: it runs on from where it was.
+    QVERIFY(timer->remainingTime() <= remaining);
+    QVERIFY(timer->remainingTime() > remaining - 5000);
+    QCOMPARE(_handler->reconnectAttempts(), 1);
+}
+
+void TestStreamResilience::timerFiringWhileThePlayerIsBusyDoesNothing_data() {
+    QTest::addColumn<bool>("startInProgress");
+    QTest::newRow("paused by an interruption (ready)") << false;
+    QTest::newRow("start in progress (loading)") << true;
+}
+
+void TestStreamResilience::timerFiringWhileThePlayerIsBusyDoesNothing() {
+    QFETCH(bool, startInProgress);
+    QTcpServer silent;  // accepts and never answers: the load stays under way
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    int silentConnections = 0;
+    connect(&silent, &QTcpServer::newConnection, this, [&] { ++silentConnections; });
+    QFuture<void> start;
+    if (startInProgress) {
+        start = _handler->playStation(
+            station(u"http://127.0.0.1:" + QString::number(silent.serverPort()) + u"/live.mp3"));
+        QTRY_COMPARE_WITH_TIMEOUT(silentConnections, 1, kTimeoutMs);
+    } else {
+        playToReady();
+        AudioSession::instance()->raiseInterruption(
+            {.begin = true, .type = AudioInterruptionType::pause});
+        QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
+        QCOMPARE(_handler->player()->processingState(), ProcessingState::ready);
+        QVERIFY(_handler->wantPlaying);
+    }
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    emit _handler->player()->playbackError(4005, QStringLiteral("connection lost"));
+    QCOMPARE(scheduled.size(), 1);
+    const int streamConnections = _stream->connections();
+
+    fire(_handler->reconnectTimer());
+    QTest::qWait(300);
+    QCOMPARE(scheduled.size(), 1);  // nothing rescheduled
+    QVERIFY(!_handler->reconnectTimer()->isActive());
+    QCOMPARE(_stream->connections(), streamConnections);  // nothing reloaded
+    QCOMPARE(silentConnections, startInProgress ? 1 : 0);
+    QVERIFY(!_handler->player()->playing());
+}
+
+void TestStreamResilience::pauseEndsReconnecting() {
+    playToReady();
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    _stream->dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 1, kTimeoutMs);
+    QVERIFY(finishes(_handler->pause()));
+    QVERIFY(!_handler->wantPlaying);
+    QVERIFY(!_handler->reconnectTimer()->isActive());
+
+    emit _handler->player()->playbackError(4005, QStringLiteral("connection lost"));
+    QCOMPARE(scheduled.size(), 1);
+    QVERIFY(!_handler->reconnectTimer()->isActive());
+    const int connections = _stream->connections();
+    fire(_handler->reconnectTimer());  // a late timeout changes nothing either
+    QTest::qWait(300);
+    QCOMPARE(_stream->connections(), connections);
+    QVERIFY(!_handler->player()->playing());
+}
+
+void TestStreamResilience::resumeAfterInterruption_data() {
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("resumes");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("5 s: play request only") << 5 << true << false;
+    QTest::newRow("11 s: reload") << 11 << true << true;
+    QTest::newRow("180 s: still resumes") << 180 << true << true;
+    QTest::newRow("181 s: too late") << 181 << false << false;
+}
+
+void TestStreamResilience::resumeAfterInterruption() {
+    QFETCH(int, seconds);
+    QFETCH(bool, resumes);
+    QFETCH(bool, reloads);
+    playToReady();
+    // A first notice, then the end of the interruption re-stamps the time.
+    AudioSession::instance()->raiseInterruption(
+        {.begin = true, .type = AudioInterruptionType::pause});
+    _now = _now.addSecs(30);
+    AudioSession::instance()->raiseInterruption(
+        {.begin = false, .type = AudioInterruptionType::unknown});
+    QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
+    QVERIFY(_handler->wantPlaying);
+    QVERIFY(_handler->resumePending());
+    QCOMPARE(_handler->interruptedAt(), std::optional<QDateTime>(_now));
+    QTest::qWait(200);
+    QVERIFY(!_handler->player()->playing());  // the end of it does not restart by itself
+    const int connections = _stream->connections();
+
+    _now = _now.addSecs(seconds);
+    AppLifecycle::instance()->simulate(AppLifecycleState::hidden);
+    AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
+    QVERIFY(!_handler->resumePending());
+    QCOMPARE(_handler->interruptedAt(), std::nullopt);
+    if (resumes) {
+        QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+        QCOMPARE(_stream->connections(), connections + (reloads ? 1 : 0));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!_handler->player()->playing());
+        QCOMPARE(_stream->connections(), connections);
+    }
+}
+
+void TestStreamResilience::duckLeavesPlaybackRunning() {
+    playToReady();
+    AudioSession::instance()->raiseInterruption(
+        {.begin = true, .type = AudioInterruptionType::duck});
+    QTest::qWait(200);
+    QVERIFY(_handler->player()->playing());
+    QVERIFY(!_handler->resumePending());
+    QCOMPARE(_handler->interruptedAt(), std::nullopt);
+}
+
+void TestStreamResilience::noisyOutputPausesForGood() {
+    playToReady();
+    AudioSession::instance()->raiseBecomingNoisy();
+    QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
+    QVERIFY(!_handler->wantPlaying);
+    QVERIFY(!_handler->resumePending());
+
+    AppLifecycle::instance()->simulate(AppLifecycleState::hidden);
+    AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
+    QTest::qWait(300);
+    QVERIFY(!_handler->player()->playing());
+
+    // Paused by an interruption, the player is not playing: a noisy output then leaves the wish.
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    AudioSession::instance()->raiseInterruption(
+        {.begin = true, .type = AudioInterruptionType::pause});
+    QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
+    AudioSession::instance()->raiseBecomingNoisy();
+    QVERIFY(_handler->wantPlaying);
+    QVERIFY(_handler->resumePending());
+}
+
+void TestStreamResilience::soundServerMovingAwayFromHeadphonesIsNoisy() {
+    olvani::test::PrivatePulse pulse;
+    if (pulse.address().isEmpty()) QSKIP("pulseaudio could not be started");
+    const QString phonesModule =
+        pulse.pactlOutput({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                           QStringLiteral("sink_name=phones"),
+                           QStringLiteral("sink_properties=device.form_factor=headphone")});
+    QVERIFY(!phonesModule.isEmpty());
+    QVERIFY(pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("phones")}));
+
+    AudioSession* session = AudioSession::instance();
+    QVERIFY(session->listenForOutputChanges(pulse.address()));
+    QTRY_VERIFY_WITH_TIMEOUT(session->outputIsHeadphones(), kTimeoutMs);
+    QSignalSpy noisy(session, &AudioSession::becomingNoisy);
+
+    // Speakers to speakers and speakers to headphones are quiet changes.
+    QVERIFY(pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("olvani_null")}));
+    QTRY_COMPARE_WITH_TIMEOUT(noisy.size(), 1, kTimeoutMs);
+    QVERIFY(!session->outputIsHeadphones());
+    QVERIFY(pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("phones")}));
+    QTRY_VERIFY_WITH_TIMEOUT(session->outputIsHeadphones(), kTimeoutMs);
+    QCOMPARE(noisy.size(), 1);
+
+    // Headphones gone altogether: the server falls back to the other output.
+    playToReady();
+    QVERIFY(pulse.pactl({QStringLiteral("unload-module"), phonesModule}));
+    QTRY_COMPARE_WITH_TIMEOUT(noisy.size(), 2, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
+    QVERIFY(!_handler->wantPlaying);
+    session->listenForOutputChanges(QStringLiteral("unix:/nonexistent"));
+}
+
+QTEST_GUILESS_MAIN(TestStreamResilience)
+#include "test_stream_resilience.moc"
