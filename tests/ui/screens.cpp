@@ -1,0 +1,115 @@
+// Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png>
+// States: loading, loaded, playing, error (the radio tab), requests, weather (the
+// other tabs' places). scripts/screens runs it against the local network.
+#include "startup.h"
+#include "ui/main_shell_state.h"
+#include "ui/player_screen_state.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+
+namespace {
+
+template <typename T>
+T* findByName(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        if (auto* hit = qobject_cast<T*>(item)) return hit;
+    for (QQuickItem* child : item->childItems())
+        if (T* hit = findByName<T>(child, name)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(
+            stderr,
+            "usage: olvani_screens <loading|loaded|playing|error|requests|weather> <file.png>\n");
+        return 64;
+    }
+    const QString state = QString::fromUtf8(argv[1]);
+    const QString file = QString::fromUtf8(argv[2]);
+
+    // Loading: a server that accepts and never answers; error: nobody listens.
+    QTcpServer silent;
+    if (state == u"loading" || state == u"error") {
+        silent.listen(QHostAddress::LocalHost);
+        LiveRadioConfig config;
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+        config.apiBaseUrl = config.streamBaseUrl = base;
+        if (state == u"error") {
+            silent.close();
+            config.stationsTimeout = std::chrono::milliseconds(200);
+        }
+        MainShellState::setServiceConfig(config);
+    }
+
+    QQuickWindow* window = nullptr;
+    startApp().then(&app, [&] {
+        if (rootEngine() && !rootEngine()->rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow*>(rootEngine()->rootObjects().first());
+        if (!window) app.exit(1);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    bool started = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (!window) return;
+        auto* screenItem =
+            findByName<QQuickItem>(window->contentItem(), QStringLiteral("playerScreen"));
+        auto* shellItem =
+            findByName<QQuickItem>(window->contentItem(), QStringLiteral("mainShell"));
+        if (!screenItem || !shellItem) return;
+        auto* screen = qvariant_cast<PlayerScreenState*>(screenItem->property("screenState"));
+        auto* shell = qvariant_cast<MainShellState*>(shellItem->property("shellState"));
+        bool ready = false;
+        if (state == u"loading") {
+            ready = clock.elapsed() > 1500;
+        } else if (state == u"error") {
+            ready = screen->stationArea() == u"error" && clock.elapsed() > 1500;
+        } else if (state == u"playing") {
+            if (!started && screen->stationArea() == u"grid" &&
+                screen->service()->statusesLoaded()) {
+                screen->playStationById(screen->service()->selectedIdText());
+                started = true;
+            }
+            ready = screen->playing() && clock.elapsed() > 4000;
+        } else {
+            ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
+            if (state == u"requests") shell->setTab(1);
+            if (state == u"weather") shell->setTab(2);
+        }
+        if (!ready) {
+            if (clock.elapsed() > 30000) {
+                std::fprintf(stderr, "%s: the state did not come about\n", argv[1]);
+                app.exit(1);
+            }
+            return;
+        }
+        poll.stop();
+        QTimer::singleShot(600, &app, [&] {  // let the 300 ms highlight settle
+            const QImage image = window->grabWindow();
+            app.exit(image.save(file) ? 0 : 1);
+        });
+    });
+    poll.start();
+    return app.exec();
+}
