@@ -1,4 +1,4 @@
-// Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png>
+// Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png> [width]
 // States: loading, loaded, playing, error (the radio tab), requests, weather (the
 // other tabs' places). scripts/screens runs it against the local network.
 #include "startup.h"
@@ -64,6 +64,7 @@ int main(int argc, char* argv[]) {
         if (rootEngine() && !rootEngine()->rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow*>(rootEngine()->rootObjects().first());
         if (!window) app.exit(1);
+        if (window && argc > 3) window->resize(std::atoi(argv[3]), window->height());
     });
 
     QElapsedTimer clock;
