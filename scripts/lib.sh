@@ -25,14 +25,16 @@ install_missing() {
   as_root apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures once, then builds incrementally.
+# Configures once, then builds incrementally: the given targets, or everything.
 build_app() {
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   local generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
   if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
 }
 
 # The libFuzzer targets need clang; they live in a build of their own.
