@@ -28,21 +28,48 @@ bool differs(double a, double b) {
 RepeatingClock::RepeatingClock(int durationMs, int tickMs, QObject* parent)
     : QObject(parent), _durationMs(durationMs) {
     _elapsed.start();
-    _timer.setInterval(tickMs);
-    _timer.setTimerType(Qt::CoarseTimer);
-    connect(&_timer, &QTimer::timeout, this, [this] { emit tick(value()); });
+    setTickMs(tickMs);
+}
+
+namespace {
+int activeClocks = 0;  // clocks with at least one user
+}
+
+RepeatingClock::~RepeatingClock() {
+    if (_users > 0 && --activeClocks == 0) beat()->stop();
+}
+
+QTimer* RepeatingClock::beat() {
+    static QTimer* timer = [] {
+        auto* t = new QTimer();
+        t->setInterval(beatMs);
+        t->setTimerType(Qt::PreciseTimer);
+        return t;
+    }();
+    return timer;
 }
 
 double RepeatingClock::value() const {
     return double(_elapsed.elapsed() % _durationMs) / double(_durationMs);
 }
 
+void RepeatingClock::_onBeat() {
+    if (++_count < _beats) return;
+    _count = 0;
+    emit tick(value());
+}
+
 void RepeatingClock::attach() {
-    if (_users++ == 0) _timer.start();
+    if (_users++ > 0) return;
+    _count = 0;
+    connect(beat(), &QTimer::timeout, this, &RepeatingClock::_onBeat, Qt::UniqueConnection);
+    if (activeClocks++ == 0) beat()->start();
 }
 
 void RepeatingClock::detach() {
-    if (_users > 0 && --_users == 0) _timer.stop();
+    if (_users == 0 || --_users > 0) return;
+    disconnect(beat(), &QTimer::timeout, this, &RepeatingClock::_onBeat);
+    if (--activeClocks == 0) beat()->stop();
 }
 
 // ---------------------------------------------------------------- GlowPainter

@@ -14,6 +14,7 @@
 #include <QQuickPaintedItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace olvani {
@@ -21,15 +22,21 @@ namespace olvani {
 // A repeating animation controller: a value that rises linearly from 0 to 1
 // over `duration` and starts again at 0. It ticks at a chosen rate while at
 // least one listener is attached, and is shared by all items of one kind.
+// All clocks count the beats of one shared 50 ms timer, so their updates land
+// in the same frames instead of each clock causing frames of its own.
 class RepeatingClock : public QObject {
     Q_OBJECT
 public:
+    static constexpr int beatMs = 50;
+
     RepeatingClock(int durationMs, int tickMs, QObject* parent = nullptr);
+    ~RepeatingClock() override;
 
     double value() const;
     int durationMs() const { return _durationMs; }
-    int tickMs() const { return _timer.interval(); }
-    void setTickMs(int ms) { _timer.setInterval(ms); }
+    // Rounded to whole beats.
+    int tickMs() const { return _beats * beatMs; }
+    void setTickMs(int ms) { _beats = std::max(1, (ms + beatMs / 2) / beatMs); }
 
     // Attach/detach a user; the timer runs only while someone is attached.
     void attach();
@@ -40,10 +47,14 @@ signals:
     void tick(double value);
 
 private:
+    static QTimer* beat();
+    void _onBeat();
+
     int _durationMs;
+    int _beats = 1;
+    int _count = 0;
     int _users = 0;
     QElapsedTimer _elapsed;
-    QTimer _timer;
 };
 
 // Paints the glow backdrop for the phase `t` (0..1).
