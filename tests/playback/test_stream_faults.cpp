@@ -1,0 +1,156 @@
+// Real faults against the local radio network while a station plays: the
+// source cut, Icecast restarted, the mount answering 404, the API server down.
+// Sound is checked at the monitor of a private PulseAudio null sink.
+#include "local_network.h"
+#include "playback/audio_player.h"
+#include "playback/fm_base_handler.h"
+#include "private_pulse.h"
+#include "ui/play_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace olvani;
+using olvani::test::AudibleMonitor;
+using olvani::test::LocalNetwork;
+
+namespace {
+
+// Seconds after the dropout at which the back-off schedule starts its reconnects: 1, 3, 7, 15, 31
+// ...
+qint64 nextAttemptAfter(qint64 sinceDropoutMs) {
+    qint64 at = 0;
+    for (int attempt = 1;; ++attempt) {
+        at += 1000LL << (std::min(attempt, 6) - 1);
+        if (at >= sinceDropoutMs) return at;
+    }
+}
+
+// Connecting, Icecast's burst and the player's preroll, on a loaded machine.
+constexpr qint64 kStartSlackMs = 5000;
+
+Station pop(const QString& url) {
+    Station s;
+    s.id = QStringLiteral("pop");
+    s.name = QStringLiteral("Olvani Pop");
+    s.genre = QStringLiteral("Pop");
+    s.availability = Availability::available;
+    s.streamUrl = url;
+    return s;
+}
+
+}  // namespace
+
+class TestStreamFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void audioComesBackByItself_data();
+    void audioComesBackByItself();
+    void apiServerDownLeavesTheStreamAlone();
+
+private:
+    std::unique_ptr<olvani::test::PrivatePulse> _pulse;
+    std::unique_ptr<LocalNetwork> _network;
+    std::unique_ptr<AudibleMonitor> _monitor;
+    std::unique_ptr<FmBaseHandler> _handler;
+};
+
+void TestStreamFaults::initTestCase() {
+    AudioPlayer::initBackend();
+    _pulse = std::make_unique<olvani::test::PrivatePulse>();
+    QVERIFY2(!_pulse->address().isEmpty(), "pulseaudio could not be started");
+    _network = std::make_unique<LocalNetwork>(QStringLiteral(OLVANI_SOURCE_DIR),
+                                              QStringLiteral(OLVANI_BUILD_DIR));
+    QVERIFY2(_network->start(), qPrintable(_network->log()));
+    _monitor =
+        std::make_unique<AudibleMonitor>(_pulse->address(), QStringLiteral("olvani_null.monitor"));
+    QVERIFY(_monitor->running());
+
+    _handler = std::make_unique<SimpleAudioHandler>();
+    _handler->player()->setAudioSink(u"pulsesink server=\"" + _pulse->address() +
+                                     u"\" device=olvani_null");
+    const QFuture<void> started = _handler->playStation(pop(_network->mountUrl(u"pop"_qs)));
+    QVERIFY(QTest::qWaitFor([&] { return started.isFinished(); }, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(_monitor->audible(), 15000);
+}
+
+void TestStreamFaults::cleanupTestCase() {
+    _handler.reset();
+    _monitor.reset();
+    _network.reset();
+    _pulse.reset();
+}
+
+void TestStreamFaults::init() {
+    // Every case starts from a station that plays and is heard.
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() && _monitor->audible(), 20000);
+}
+
+void TestStreamFaults::audioComesBackByItself_data() {
+    QTest::addColumn<QStringList>("fault");
+    QTest::newRow("source cut for 3 s") << QStringList{u"cut-source"_qs, u"pop"_qs, u"3"_qs};
+    QTest::newRow("Icecast restarted") << QStringList{u"restart-icecast"_qs, u"1"_qs};
+    QTest::newRow("mount answers 404 for 10 s")
+        << QStringList{u"mount-404"_qs, u"pop"_qs, u"10"_qs};
+}
+
+void TestStreamFaults::audioComesBackByItself() {
+    QFETCH(QStringList, fault);
+    qint64 dropoutMs = -1;
+    qint64 playingAgainMs = -1;
+    bool bufferingShown = false;
+    // While a reconnect is pending the screens show "connecting": not playing, still wanted.
+    connect(_handler.get(), &FmBaseHandler::reconnectScheduled, this, [&] {
+        if (dropoutMs < 0) dropoutMs = _monitor->nowMs();
+        const PlayerState state = _handler->player()->playerState();
+        bufferingShown = !state.playing && _handler->wantPlaying &&
+                         toPlayState(state, _handler->wantPlaying) == PlayState::buffering;
+    });
+    connect(_handler->player(), &AudioPlayer::playerStateChanged, this, [&](PlayerState state) {
+        if (dropoutMs >= 0 && state.playing && playingAgainMs < 0)
+            playingAgainMs = _monitor->nowMs();
+    });
+
+    QVERIFY(_network->ctl(fault));  // returns once the part is back
+    const qint64 returnedMs = _monitor->nowMs();
+    // The player may still play what it had buffered when the part came back.
+    QTRY_VERIFY2_WITH_TIMEOUT(dropoutMs >= 0, "the player never noticed the outage", 10000);
+    QVERIFY(bufferingShown);
+    QVERIFY(_handler->wantPlaying);
+
+    const qint64 boundMs =
+        dropoutMs + nextAttemptAfter(std::max<qint64>(returnedMs - dropoutMs, 0)) + kStartSlackMs;
+    QTest::qWaitFor(
+        [&] { return playingAgainMs >= 0 && _monitor->lastAudibleMs() > playingAgainMs; },
+        int(std::max<qint64>(boundMs - _monitor->nowMs(), 0) + 2000));
+    QVERIFY2(playingAgainMs >= 0 && _monitor->lastAudibleMs() > playingAgainMs,
+             "no sound after the outage");
+    const qint64 soundMs = _monitor->lastAudibleMs();
+    QVERIFY2(soundMs <= boundMs, qPrintable(u"sound back at " + QString::number(soundMs) +
+                                            u" ms, bound " + QString::number(boundMs) + u" ms"));
+    QVERIFY(_handler->player()->playing());
+    qInfo("outage noticed at %lld ms, part back at %lld ms, sound at %lld ms (bound %lld ms)",
+          dropoutMs, returnedMs, soundMs, boundMs);
+}
+
+void TestStreamFaults::apiServerDownLeavesTheStreamAlone() {
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    QVERIFY(_network->ctl({u"stop-api"_qs}));
+    // Statuses fail meanwhile; the stream comes from Icecast and plays on without a gap.
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(150);
+        QVERIFY(_monitor->audible(600));
+    }
+    QVERIFY(_network->ctl({u"start-api"_qs}));
+    QVERIFY(_handler->player()->playing());
+    QCOMPARE(scheduled.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStreamFaults)
+#include "test_stream_faults.moc"
