@@ -104,3 +104,32 @@ stop_runtime() {
   done
   return 0
 }
+
+# Starts the local radio network in the background on the ports the build's constants
+# point at (Icecast on the stream server's port + 1) and waits until every part answers.
+# Sets NETWORK_PID. Output goes to $3 when given, else to the terminal.
+start_network() {
+  local build=$1 runtime=$2 out=${3:-/dev/stderr}
+  local api stream
+  api=$(grep '^OLVANI_API_BASE_URL:' "$build/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
+  stream=$(grep '^OLVANI_STREAM_BASE_URL:' "$build/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
+  "$ROOT/network/olvani-network" --build-dir "$build" --api-port "$api" --stream-port "$stream" \
+    --icecast-port "$((stream + 1))" --ready-file "$runtime/network.ready" >"$out" 2>&1 &
+  NETWORK_PID=$!
+  local _
+  for _ in $(seq 300); do
+    [ -f "$runtime/network.ready" ] && return 0
+    kill -0 "$NETWORK_PID" 2>/dev/null || { log "the local radio network failed to start"; return 1; }
+    sleep 0.1
+  done
+  log "the local radio network did not get ready in 30 s"
+  return 1
+}
+
+# Stops the network that start_network started; it stops every part it started.
+stop_network() {
+  [ -n "${NETWORK_PID:-}" ] || return 0
+  kill -TERM "$NETWORK_PID" 2>/dev/null || true
+  wait "$NETWORK_PID" 2>/dev/null || true
+  NETWORK_PID=
+}

@@ -14,13 +14,6 @@
 namespace olvani {
 namespace {
 
-const nlohmann::json& member(const nlohmann::json& object, const char* key) {
-    static const nlohmann::json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
-
 // A decimal integer with an optional sign and nothing else; nullopt otherwise.
 std::optional<qint64> parseDecimal(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
@@ -62,6 +55,13 @@ QString normalise(const QString& text) {
 }
 
 }  // namespace
+
+const nlohmann::json& jsonMember(const nlohmann::json& object, const char* key) {
+    static const nlohmann::json none;
+    if (!object.is_object()) return none;
+    const auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
 
 QString asStr(const nlohmann::json& value) {
     switch (value.type()) {
@@ -118,10 +118,10 @@ OptText clean(const QString& text) {
 
 Station Station::fromJson(const nlohmann::json& object) {
     Station s;
-    s.id = asStr(member(object, "id"));
-    s.name = asStr(member(object, "name"));
-    s.genre = asStr(member(object, "genre"));
-    const QString availability = asStr(member(object, "availability"));
+    s.id = asStr(jsonMember(object, "id"));
+    s.name = asStr(jsonMember(object, "name"));
+    s.genre = asStr(jsonMember(object, "genre"));
+    const QString availability = asStr(jsonMember(object, "availability"));
     if (availability == u"available")
         s.availability = Availability::available;
     else if (availability == u"coming_soon")
@@ -130,7 +130,7 @@ Station Station::fromJson(const nlohmann::json& object) {
         s.availability = Availability::maintenance;
     else
         s.availability = Availability::unknown;
-    s.streamUrl = asStr(member(object, "streamUrl"));
+    s.streamUrl = asStr(jsonMember(object, "streamUrl"));
     return s;
 }
 
@@ -138,15 +138,15 @@ QString Station::tagline() const { return StationArt::of(id).tagline; }
 
 LiveStatus LiveStatus::fromJson(const nlohmann::json& object) {
     LiveStatus s;
-    s.streamTitle = clean(asStr(member(object, "stream_title")));
-    s.artist = clean(asStr(member(object, "artist")));
-    s.title = clean(asStr(member(object, "title")));
-    s.listeners = asInt(member(object, "listeners"));
-    s.listenersPeak = asInt(member(object, "listeners_peak"));
-    s.bitrate = asInt(member(object, "bitrate"));
-    s.samplerate = asInt(member(object, "samplerate"));
-    s.channels = asInt(member(object, "channels"));
-    s.serverType = clean(asStr(member(object, "server_type")));
+    s.streamTitle = clean(asStr(jsonMember(object, "stream_title")));
+    s.artist = clean(asStr(jsonMember(object, "artist")));
+    s.title = clean(asStr(jsonMember(object, "title")));
+    s.listeners = asInt(jsonMember(object, "listeners"));
+    s.listenersPeak = asInt(jsonMember(object, "listeners_peak"));
+    s.bitrate = asInt(jsonMember(object, "bitrate"));
+    s.samplerate = asInt(jsonMember(object, "samplerate"));
+    s.channels = asInt(jsonMember(object, "channels"));
+    s.serverType = clean(asStr(jsonMember(object, "server_type")));
     return s;
 }
 

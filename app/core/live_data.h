@@ -15,6 +15,9 @@ namespace olvani {
 
 using OptText = std::optional<QString>;
 
+// The member `key` of a JSON object; null when the value is no object or lacks the key.
+const nlohmann::json& jsonMember(const nlohmann::json& object, const char* key);
+
 // Value coercion.
 QString asStr(const nlohmann::json& value);
 qint64 asInt(const nlohmann::json& value);

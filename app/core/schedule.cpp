@@ -11,13 +11,6 @@
 namespace olvani {
 namespace {
 
-const nlohmann::json& member(const nlohmann::json& object, const char* key) {
-    static const nlohmann::json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
-
 qint64 decimalOrZero(QStringView text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
@@ -28,11 +21,11 @@ qint64 decimalOrZero(QStringView text) {
 
 ShowSlot ShowSlot::fromJson(const nlohmann::json& object) {
     ShowSlot slot;
-    slot.day = asStr(member(object, "day"));
-    slot.timeStart = asStr(member(object, "timeStart"));
-    slot.timeEnd = asStr(member(object, "timeEnd"));
-    slot.show = asStr(member(object, "show"));
-    slot.host = asStr(member(object, "host"));
+    slot.day = asStr(jsonMember(object, "day"));
+    slot.timeStart = asStr(jsonMember(object, "timeStart"));
+    slot.timeEnd = asStr(jsonMember(object, "timeEnd"));
+    slot.show = asStr(jsonMember(object, "show"));
+    slot.host = asStr(jsonMember(object, "host"));
     return slot;
 }
 

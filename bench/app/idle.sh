@@ -13,10 +13,7 @@ WINDOW=${2:-20}
 RUNTIME=$(make_runtime_dir)
 cleanup() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  if [ -n "${NETWORK_PID:-}" ]; then
-    kill -TERM "$NETWORK_PID" 2>/dev/null || true
-    wait "$NETWORK_PID" 2>/dev/null || true
-  fi
+  stop_network
   stop_runtime "$RUNTIME"
   rm -rf "$RUNTIME"
 }
@@ -28,11 +25,7 @@ ensure_display "$RUNTIME"
 ensure_sound_server "$RUNTIME"
 ensure_session_bus "$RUNTIME"
 
-"$ROOT/network/olvani-network" --build-dir "$BUILD_DIR" --ready-file "$RUNTIME/network.ready" \
-  >"$RUNTIME/network.log" 2>&1 &
-NETWORK_PID=$!
-for _ in $(seq 300); do [ -f "$RUNTIME/network.ready" ] && break; sleep 0.1; done
-[ -f "$RUNTIME/network.ready" ] || { log "the local network did not get ready"; exit 1; }
+start_network "$BUILD_DIR" "$RUNTIME" "$RUNTIME/network.log"
 
 export QT_QUICK_BACKEND=software XDG_CONFIG_HOME="$RUNTIME/config"
 "$BUILD_DIR/runner/olvani-fm" >"$RUNTIME/app.log" 2>&1 &

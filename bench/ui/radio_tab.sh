@@ -12,10 +12,7 @@ SECONDS_WINDOW=${2:-20}
 
 RUNTIME=$(make_runtime_dir)
 cleanup() {
-  if [ -n "${NETWORK_PID:-}" ]; then
-    kill -TERM "$NETWORK_PID" 2>/dev/null || true
-    wait "$NETWORK_PID" 2>/dev/null || true
-  fi
+  stop_network
   stop_runtime "$RUNTIME"
   rm -rf "$RUNTIME"
 }
@@ -23,27 +20,12 @@ trap cleanup EXIT
 
 cmake --build "$BUILD" --target bench_radio_tab olvani-network-all >/dev/null
 
-# The network listens where this build's constants point.
-port_of() { grep "^$1:" "$BUILD/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#'; }
-API_PORT=$(port_of OLVANI_API_BASE_URL)
-STREAM_PORT=$(port_of OLVANI_STREAM_BASE_URL)
-ICECAST_PORT=$((STREAM_PORT + 1))
-
 unset DISPLAY WAYLAND_DISPLAY
 ensure_display "$RUNTIME"
 ensure_sound_server "$RUNTIME"
 ensure_session_bus "$RUNTIME"
 
-"$ROOT/network/olvani-network" --build-dir "$BUILD" --api-port "$API_PORT" \
-  --stream-port "$STREAM_PORT" --icecast-port "$ICECAST_PORT" \
-  --ready-file "$RUNTIME/network.ready" >"$RUNTIME/network.log" 2>&1 &
-NETWORK_PID=$!
-for _ in $(seq 600); do
-  [ -f "$RUNTIME/network.ready" ] && break
-  kill -0 "$NETWORK_PID" 2>/dev/null || { cat "$RUNTIME/network.log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -f "$RUNTIME/network.ready" ] || { log "the local network did not get ready"; exit 1; }
+start_network "$BUILD" "$RUNTIME" "$RUNTIME/network.log"
 
 export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
 "$BUILD/bench/ui/bench_radio_tab" "$SECONDS_WINDOW"
