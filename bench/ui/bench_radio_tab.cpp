@@ -2,6 +2,7 @@
 // station cards, then CPU share and peak RSS over a window of steady playback
 // with the radio tab visible. Run it through radio_tab.sh (Xvfb, sound server,
 // session bus and the local network).
+#include "find_item.h"
 #include "startup.h"
 #include "ui/player_screen_state.h"
 #include "ui/ui_effects.h"
@@ -63,15 +64,6 @@ bool hasVisibleCard(QQuickItem* item) {
     for (QQuickItem* child : item->childItems())
         if (hasVisibleCard(child)) return true;
     return false;
-}
-
-template <typename T>
-T* findByName(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name)
-        if (auto* hit = qobject_cast<T*>(item)) return hit;
-    for (QQuickItem* child : item->childItems())
-        if (T* hit = findByName<T>(child, name)) return hit;
-    return nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png> [width]
 // States: loading, loaded, playing, error (the radio tab), requests, weather (the
 // other tabs' places). scripts/screens runs it against the local network.
+#include "find_item.h"
 #include "startup.h"
 #include "ui/main_shell_state.h"
 #include "ui/player_screen_state.h"
@@ -20,19 +21,6 @@
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
 using namespace olvani;
-
-namespace {
-
-template <typename T>
-T* findByName(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name)
-        if (auto* hit = qobject_cast<T*>(item)) return hit;
-    for (QQuickItem* child : item->childItems())
-        if (T* hit = findByName<T>(child, name)) return hit;
-    return nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
