@@ -3,11 +3,14 @@
 #include "playback/audio_log.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPromise>
+#include <QThread>
 
 #include <memory>
 
 #include <pulse/context.h>
+#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
@@ -82,7 +85,6 @@ struct AudioSession::OutputWatch {
     }
 
     static void onState(pa_context* context, void* data) {
-        auto* watch = static_cast<OutputWatch*>(data);
         switch (pa_context_get_state(context)) {
             case PA_CONTEXT_READY:
                 pa_context_set_subscribe_callback(context, onEvent, data);
@@ -93,11 +95,10 @@ struct AudioSession::OutputWatch {
                                              nullptr, nullptr))
                     pa_operation_unref(op);
                 onEvent(context, PA_SUBSCRIPTION_EVENT_SERVER, 0, data);
-                pa_threaded_mainloop_signal(watch->loop, 0);
                 break;
             case PA_CONTEXT_FAILED:
-            case PA_CONTEXT_TERMINATED:
-                pa_threaded_mainloop_signal(watch->loop, 0);
+                qCInfo(lcAudio) << "audio session: sound server connection lost:"
+                                << pa_strerror(pa_context_errno(context));
                 break;
             default:
                 break;
@@ -132,11 +133,16 @@ bool AudioSession::listenForOutputChanges(const QString& server) {
                            PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
     if (pa_threaded_mainloop_start(watch->loop) < 0) return false;
+    // A server that accepts but never answers must not hold up the caller: two seconds at most.
+    const QDeadlineTimer deadline(2000);
     pa_threaded_mainloop_lock(watch->loop);
     pa_context_state_t state;
     while ((state = pa_context_get_state(watch->context)) != PA_CONTEXT_READY &&
-           PA_CONTEXT_IS_GOOD(state))
-        pa_threaded_mainloop_wait(watch->loop);
+           PA_CONTEXT_IS_GOOD(state) && !deadline.hasExpired()) {
+        pa_threaded_mainloop_unlock(watch->loop);
+        QThread::msleep(5);
+        pa_threaded_mainloop_lock(watch->loop);
+    }
     pa_threaded_mainloop_unlock(watch->loop);
     if (state != PA_CONTEXT_READY) return false;
     _outputWatch = watch.release();

@@ -126,7 +126,7 @@ void TestStreamFaults::audioComesBackByItself() {
 
     const qint64 boundMs =
         dropoutMs + nextAttemptAfter(std::max<qint64>(returnedMs - dropoutMs, 0)) + kStartSlackMs;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] { return playingAgainMs >= 0 && _monitor->lastAudibleMs() > playingAgainMs; },
         int(std::max<qint64>(boundMs - _monitor->nowMs(), 0) + 2000));
     QVERIFY2(playingAgainMs >= 0 && _monitor->lastAudibleMs() > playingAgainMs,
