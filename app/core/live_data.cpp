@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -98,17 +99,17 @@ qint64 asInt(const nlohmann::json& value) {
 }
 
 bool isJunk(const QString& text) {
-    static const QStringList placeholders = {
-        QString(),
-        QStringLiteral("unknown"),
-        QStringLiteral("unspecified description"),
-        QStringLiteral("stream name"),
-        QStringLiteral("various"),
-        QStringLiteral("no title"),
-        QStringLiteral("null"),
+    static const std::array<QStringView, 6> placeholders = {
+        u"unknown", u"unspecified description", u"stream name", u"various", u"no title", u"null",
     };
-    const QString t = text.toLower().trimmed();
-    return t.isEmpty() || placeholders.contains(t);
+    // A case-insensitive comparison of equal lengths: no lower-cased copy of every title.
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty()) return true;
+    for (const QStringView placeholder : placeholders) {
+        if (t.size() == placeholder.size() && t.compare(placeholder, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 OptText clean(const QString& text) {
