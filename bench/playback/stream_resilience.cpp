@@ -1,6 +1,6 @@
 // Stream resilience figures: outages of 3, 10 and 60 s of a station's source on
 // the local network (Icecast drops the listeners; the mount answers 404 until
-// the source is back), for the audio handler and for gst-play-1.0. Prints, per
+// the source is back), for the audio handler, gst-play-1.0 and (when installed) mpv. Prints, per
 // outage and player, when the sound stopped, when the source was back, when
 // sound came back, and for the handler the bound its back-off schedule gives.
 // Sound is heard at the monitor of a private PulseAudio null sink.
@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cstdio>
@@ -64,11 +65,18 @@ int main(int argc, char** argv) {
     AudibleMonitor monitor(pulse.address(), QStringLiteral("olvani_null.monitor"));
     const QString url = network.mountUrl(QStringLiteral("pop"));
 
+    // mpv only where it is installed (it is not part of the project's packages).
+    QStringList players{QStringLiteral("handler"), QStringLiteral("gst-play-1.0")};
+    if (!QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty())
+        players << QStringLiteral("mpv");
+    else
+        std::printf("mpv is not installed: no figures for it\n");
     std::printf(
         "outage | player       | silent after cut | source back | sound back | "
         "back -> sound | back-off bound (back -> next attempt)\n");
     for (int outage : outages) {
-        for (const bool handlerRun : {true, false}) {
+        for (const QString& player : players) {
+            const bool handlerRun = player == u"handler";
             network.ctl({QStringLiteral("wait-ready")});
             Outcome o;
             std::unique_ptr<FmBaseHandler> handler;
@@ -91,14 +99,19 @@ int main(int argc, char** argv) {
                 env.insert(QStringLiteral("PULSE_SINK"), QStringLiteral("olvani_null"));
                 gstPlay.setProcessEnvironment(env);
                 gstPlay.setProcessChannelMode(QProcess::MergedChannels);
-                gstPlay.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("-q"), url});
+                if (player == u"mpv")
+                    gstPlay.start(QStringLiteral("mpv"),
+                                  {QStringLiteral("--no-video"), QStringLiteral("--really-quiet"),
+                                   QStringLiteral("--ao=pulse"), url});
+                else
+                    gstPlay.start(player, {QStringLiteral("-q"), url});
                 QObject::connect(&gstPlay, &QProcess::finished,
                                  [&] { o.exitedMs = monitor.nowMs(); });
             }
             if (!QTest::qWaitFor(
                     [&] { return monitor.audible() && monitor.nowMs() - startMs > 3000; }, 20000)) {
                 std::printf("%5d s | %-12s | never heard before the cut\n", outage,
-                            handlerRun ? "handler" : "gst-play-1.0");
+                            qPrintable(player));
                 continue;
             }
             o.cutMs = monitor.nowMs();
@@ -136,8 +149,7 @@ int main(int argc, char** argv) {
             else
                 after = QStringLiteral("silent for good");
             std::printf("%5d s | %-12s | %16s | %11s | %10s | %13s | %s\n", outage,
-                        handlerRun ? "handler" : "gst-play-1.0",
-                        qPrintable(seconds(o.silentMs - o.cutMs)),
+                        qPrintable(player), qPrintable(seconds(o.silentMs - o.cutMs)),
                         qPrintable(seconds(o.backMs - o.cutMs)),
                         qPrintable(o.soundMs < 0 ? u"-"_qs : seconds(o.soundMs - o.cutMs)),
                         qPrintable(after), qPrintable(bound));
