@@ -84,7 +84,11 @@ QFuture<void> FmBaseHandler::_start(const QString& url) {
                      .unwrap()
                      .then(this, [this, url] { _loadedUrl = url; });
     }
-    return loaded.then(this, [this] { return _player->play(); })
+    // A listener who paused while the stream was loading keeps silence: the start ends
+    // with the stream loaded and only sends the play request while playback is wanted.
+    return loaded
+        .then(this,
+              [this] { return wantPlaying ? _player->play() : QtFuture::makeReadyFuture(); })
         .unwrap()
         .onFailed(this,
                   [this](const std::exception& error) {

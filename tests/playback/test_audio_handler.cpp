@@ -58,6 +58,7 @@ private slots:
     void sameStationTwiceOnlySendsPlay();
     void pauseAndStopPublishTheirStates();
     void droppedStreamPlaysAgainOnTheNextStart();
+    void pauseDuringAStartKeepsSilence();
     void secondStationDuringAStartWins();
     void failedStartIsLoggedAndReloadsNextTime_data();
     void failedStartIsLoggedAndReloadsNextTime();
@@ -248,6 +249,23 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
     QCOMPARE(_stream->connections(), 2);
+}
+
+void TestAudioHandler::pauseDuringAStartKeepsSilence() {
+    const Station rock = station(_stream->url());
+    const QFuture<void> started = _handler->playStation(rock);
+    QVERIFY(!started.isFinished());
+    _handler->wantPlaying = false;  // as the screens do right before they pause
+    QVERIFY(finishes(_handler->pause()));
+    QVERIFY(finishes(started));
+    QTest::qWait(500);
+    QVERIFY(!_handler->player()->playing());
+    QVERIFY(!_handler->playbackState().playing);
+
+    // The stream stayed loaded: playing it now is only a play request.
+    QVERIFY(finishes(_handler->playStation(rock)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    QCOMPARE(_stream->connections(), 1);
 }
 
 void TestAudioHandler::secondStationDuringAStartWins() {
