@@ -22,18 +22,9 @@
 using namespace olvani;
 using olvani::test::AudibleMonitor;
 using olvani::test::LocalNetwork;
+using olvani::test::nextAttemptAfter;
 
 namespace {
-
-// When the back-off schedule's reconnects start, counted from the dropout: 1, 3, 7, 15, 31, 63 s
-// ...
-qint64 nextAttemptAfter(qint64 sinceDropoutMs) {
-    qint64 at = 0;
-    for (int attempt = 1;; ++attempt) {
-        at += 1000LL << (std::min(attempt, 6) - 1);
-        if (at >= sinceDropoutMs) return at;
-    }
-}
 
 struct Outcome {
     qint64 cutMs = -1, silentMs = -1, backMs = -1, soundMs = -1, dropoutMs = -1, exitedMs = -1;

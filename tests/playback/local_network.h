@@ -3,6 +3,8 @@
 // tells when the sink last carried sound.
 #pragma once
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
@@ -67,5 +69,15 @@ private:
     QElapsedTimer _clock;
     qint64 _lastAudibleMs = -1;
 };
+
+// The first reconnect of the back-off schedule (1, 2, 4 ... 32 s apart, so at 1, 3, 7, 15,
+// 31, 63 ... s after a dropout) that comes at or after `sinceDropoutMs`, in ms after the dropout.
+inline qint64 nextAttemptAfter(qint64 sinceDropoutMs) {
+    qint64 at = 0;
+    for (int attempt = 1;; ++attempt) {
+        at += 1000LL << (std::min(attempt, 6) - 1);
+        if (at >= sinceDropoutMs) return at;
+    }
+}
 
 }  // namespace olvani::test

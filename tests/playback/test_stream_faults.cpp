@@ -15,18 +15,9 @@
 using namespace olvani;
 using olvani::test::AudibleMonitor;
 using olvani::test::LocalNetwork;
+using olvani::test::nextAttemptAfter;
 
 namespace {
-
-// Seconds after the dropout at which the back-off schedule starts its reconnects: 1, 3, 7, 15, 31
-// ...
-qint64 nextAttemptAfter(qint64 sinceDropoutMs) {
-    qint64 at = 0;
-    for (int attempt = 1;; ++attempt) {
-        at += 1000LL << (std::min(attempt, 6) - 1);
-        if (at >= sinceDropoutMs) return at;
-    }
-}
 
 // Connecting, Icecast's burst and the player's preroll, on a loaded machine.
 constexpr qint64 kStartSlackMs = 5000;
