@@ -59,7 +59,8 @@ ensure_sound_server() {
   local dir=$1
   if command -v pactl >/dev/null && pactl info >/dev/null 2>&1; then return 0; fi
   mkdir -p "$dir/pulse"
-  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+  # A runtime path of its own, so that another daemon of the same user does not stop it.
+  PULSE_RUNTIME_PATH="$dir/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
     --load="module-native-protocol-unix socket=$dir/pulse/native auth-anonymous=1" \
     --load="module-null-sink sink_name=olvani_null sink_properties=device.description=OlvaniNull" \
     --load="module-always-sink" >"$dir/pulse.log" 2>&1 &
@@ -109,12 +110,17 @@ stop_runtime() {
 # point at (Icecast on the stream server's port + 1) and waits until every part answers.
 # Sets NETWORK_PID. Output goes to $3 when given, else to the terminal.
 start_network() {
-  local build=$1 runtime=$2 out=${3:-/dev/stderr}
+  local build=$1 runtime=$2 out=${3:-}
   local api stream
   api=$(grep '^OLVANI_API_BASE_URL:' "$build/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
   stream=$(grep '^OLVANI_STREAM_BASE_URL:' "$build/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
-  "$ROOT/network/olvani-network" --build-dir "$build" --api-port "$api" --stream-port "$stream" \
-    --icecast-port "$((stream + 1))" --ready-file "$runtime/network.ready" >"$out" 2>&1 &
+  local args=(--build-dir "$build" --api-port "$api" --stream-port "$stream"
+    --icecast-port "$((stream + 1))" --ready-file "$runtime/network.ready")
+  if [ -n "$out" ]; then
+    "$ROOT/network/olvani-network" "${args[@]}" >"$out" 2>&1 &
+  else
+    "$ROOT/network/olvani-network" "${args[@]}" &
+  fi
   NETWORK_PID=$!
   local _
   for _ in $(seq 300); do
