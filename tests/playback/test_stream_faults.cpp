@@ -125,7 +125,9 @@ void TestStreamFaults::audioComesBackByItself() {
     const qint64 soundMs = _monitor->lastAudibleMs();
     QVERIFY2(soundMs <= boundMs, qPrintable(u"sound back at " + QString::number(soundMs) +
                                             u" ms, bound " + QString::number(boundMs) + u" ms"));
-    QVERIFY(_handler->player()->playing());
+    // Sources reconnect to a restarted Icecast one by one, so a stream that came back can drop
+    // once more; the handler then reconnects again and the station keeps playing.
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() && _monitor->audible(), 15000);
     qInfo("outage noticed at %lld ms, part back at %lld ms, sound at %lld ms (bound %lld ms)",
           dropoutMs, returnedMs, soundMs, boundMs);
 }
