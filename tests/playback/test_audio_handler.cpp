@@ -15,21 +15,12 @@ char* toString(ProcessingState state) {
 }  // namespace olvani
 
 using namespace olvani;
+using olvani::test::playableStation;
 using olvani::test::LoopbackStream;
 
 namespace {
 
 constexpr int kTimeoutMs = 10000;
-
-Station station(const QString& url, const QString& name = QStringLiteral("Olvani Rock")) {
-    Station s;
-    s.id = QStringLiteral("rock");
-    s.name = name;
-    s.genre = QStringLiteral("Rock");
-    s.availability = Availability::available;
-    s.streamUrl = url;
-    return s;
-}
 
 bool finishes(const QFuture<void>& future) {
     return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
@@ -157,7 +148,7 @@ void TestAudioHandler::updateNowPlayingWithoutStation() {
 }
 
 void TestAudioHandler::playStationPlaysAndPublishes() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QVERIFY(_handler->wantPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
@@ -191,7 +182,7 @@ void TestAudioHandler::playStationPlaysAndPublishes() {
 }
 
 void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -204,7 +195,7 @@ void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
 }
 
 void TestAudioHandler::pauseAndStopPublishTheirStates() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -235,7 +226,7 @@ void TestAudioHandler::pauseAndStopPublishTheirStates() {
 }
 
 void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -252,7 +243,7 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
 }
 
 void TestAudioHandler::pauseDuringAStartKeepsSilence() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     const QFuture<void> started = _handler->playStation(rock);
     QVERIFY(!started.isFinished());
     _handler->wantPlaying = false;  // as the screens do right before they pause
@@ -271,8 +262,8 @@ void TestAudioHandler::pauseDuringAStartKeepsSilence() {
 void TestAudioHandler::secondStationDuringAStartWins() {
     LoopbackStream other(_mp3);
     QVERIFY(other.listen());
-    const Station first = station(_stream->url(), u"Erste"_qs);
-    const Station second = station(other.url(), u"Zweite"_qs);
+    const Station first = playableStation(_stream->url(), u"Erste"_qs);
+    const Station second = playableStation(other.url(), u"Zweite"_qs);
 
     // The first start's load is cut short by the second one; that start logs and ends.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
@@ -314,7 +305,7 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
         url = _stream->url();
     }
     QSignalSpy errors(_handler->player(), &AudioPlayer::playbackError);
-    const Station broken = station(url);
+    const Station broken = playableStation(url);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
@@ -331,7 +322,7 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
 
     // The handler stays usable.
     _stream->setMode(LoopbackStream::Mode::audio);
-    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 }
 
