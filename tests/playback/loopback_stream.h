@@ -13,24 +13,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "core/live_data.h"
-
 #include <chrono>
 
 namespace olvani::test {
-
-// A playable station of the given stream, as the station list would give it.
-inline Station playableStation(const QString& url, const QString& name = QStringLiteral("Olvani Rock"),
-                               const QString& id = QStringLiteral("rock"),
-                               const QString& genre = QStringLiteral("Rock")) {
-    Station s;
-    s.id = id;
-    s.name = name;
-    s.genre = genre;
-    s.availability = Availability::available;
-    s.streamUrl = url;
-    return s;
-}
 
 // Encodes `seconds` of a sine tone at `frequency` Hz as a 128 kbit/s MP3.
 QByteArray makeMp3(double seconds, double frequency = 440.0);

@@ -15,12 +15,21 @@ char* toString(ProcessingState state) {
 }  // namespace olvani
 
 using namespace olvani;
-using olvani::test::playableStation;
 using olvani::test::LoopbackStream;
 
 namespace {
 
 constexpr int kTimeoutMs = 10000;
+
+Station station(const QString& url, const QString& name = QStringLiteral("Olvani Rock")) {
+    Station s;
+    s.id = QStringLiteral("rock");
+    s.name = name;
+    s.genre = QStringLiteral("Rock");
+    s.availability = Availability::available;
+    s.streamUrl = url;
+    return s;
+}
 
 bool finishes(const QFuture<void>& future) {
     return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
@@ -148,7 +157,7 @@ void TestAudioHandler::updateNowPlayingWithoutStation() {
 }
 
 void TestAudioHandler::playStationPlaysAndPublishes() {
-    const Station rock = playableStation(_stream->url());
+    const Station rock = station(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QVERIFY(_handler->wantPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
@@ -182,7 +191,7 @@ void TestAudioHandler::playStationPlaysAndPublishes() {
 }
 
 void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
-    const Station rock = playableStation(_stream->url());
+    const Station rock = station(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -195,7 +204,7 @@ void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
 }
 
 void TestAudioHandler::pauseAndStopPublishTheirStates() {
-    const Station rock = playableStation(_stream->url());
+    const Station rock = station(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -226,7 +235,7 @@ void TestAudioHandler::pauseAndStopPublishTheirStates() {
 }
 
 void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
-    const Station rock = playableStation(_stream->url());
+    const Station rock = station(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -243,7 +252,7 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
 }
 
 void TestAudioHandler::pauseDuringAStartKeepsSilence() {
-    const Station rock = playableStation(_stream->url());
+    const Station rock = station(_stream->url());
     const QFuture<void> started = _handler->playStation(rock);
     QVERIFY(!started.isFinished());
     _handler->wantPlaying = false;  // as the screens do right before they pause
@@ -262,8 +271,8 @@ void TestAudioHandler::pauseDuringAStartKeepsSilence() {
 void TestAudioHandler::secondStationDuringAStartWins() {
     LoopbackStream other(_mp3);
     QVERIFY(other.listen());
-    const Station first = playableStation(_stream->url(), u"Erste"_qs);
-    const Station second = playableStation(other.url(), u"Zweite"_qs);
+    const Station first = station(_stream->url(), u"Erste"_qs);
+    const Station second = station(other.url(), u"Zweite"_qs);
 
     // The first start's load is cut short by the second one; that start logs and ends.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
@@ -305,7 +314,7 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
         url = _stream->url();
     }
     QSignalSpy errors(_handler->player(), &AudioPlayer::playbackError);
-    const Station broken = playableStation(url);
+    const Station broken = station(url);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
@@ -322,7 +331,7 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
 
     // The handler stays usable.
     _stream->setMode(LoopbackStream::Mode::audio);
-    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 }
 

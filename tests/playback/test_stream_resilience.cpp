@@ -14,7 +14,6 @@
 #include <memory>
 
 using namespace olvani;
-using olvani::test::playableStation;
 using olvani::test::LoopbackStream;
 
 namespace {
@@ -22,6 +21,16 @@ namespace {
 constexpr int kTimeoutMs = 10000;
 // Stretches the back-off so far that no reconnect timer fires by itself: the test fires them.
 constexpr double kNeverByItself = 1000.0;
+
+Station station(const QString& url) {
+    Station s;
+    s.id = QStringLiteral("rock");
+    s.name = QStringLiteral("Olvani Rock");
+    s.genre = QStringLiteral("Rock");
+    s.availability = Availability::available;
+    s.streamUrl = url;
+    return s;
+}
 
 bool finishes(const QFuture<void>& future) {
     return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
@@ -84,7 +93,7 @@ void TestStreamResilience::cleanup() {
 }
 
 void TestStreamResilience::playToReady() {
-    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() &&
                                  _handler->player()->processingState() == ProcessingState::ready,
                              kTimeoutMs);
@@ -93,7 +102,7 @@ void TestStreamResilience::playToReady() {
 void TestStreamResilience::backOffDoublesUpTo32SecondsAndResetsOncePlaying() {
     QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
     _stream->setMode(LoopbackStream::Mode::html);  // every start fails
-    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
 
     QList<int> delays;
     for (int attempt = 1; attempt <= 7; ++attempt) {
@@ -161,7 +170,7 @@ void TestStreamResilience::timerFiringWhileThePlayerIsBusyDoesNothing() {
     QFuture<void> start;
     if (startInProgress) {
         start = _handler->playStation(
-            playableStation(u"http://127.0.0.1:" + QString::number(silent.serverPort()) + u"/live.mp3"));
+            station(u"http://127.0.0.1:" + QString::number(silent.serverPort()) + u"/live.mp3"));
         QTRY_COMPARE_WITH_TIMEOUT(silentConnections, 1, kTimeoutMs);
     } else {
         playToReady();
@@ -271,7 +280,7 @@ void TestStreamResilience::noisyOutputPausesForGood() {
     QVERIFY(!_handler->player()->playing());
 
     // Paused by an interruption, the player is not playing: a noisy output then leaves the wish.
-    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
     AudioSession::instance()->raiseInterruption(
         {.begin = true, .type = AudioInterruptionType::pause});
