@@ -4,8 +4,6 @@
 #include "data/local_prefs.h"
 #include "olvani/build_config.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTimer>
 
 namespace olvani {
@@ -19,63 +17,6 @@ const QString favouriteKey = QStringLiteral("favouriteStation");
 QString withoutTrailingSlash(QString url) {
     while (url.endsWith(u'/')) url.chop(1);
     return url;
-}
-
-QString availabilityName(Availability a) {
-    switch (a) {
-        case Availability::available:
-            return QStringLiteral("available");
-        case Availability::comingSoon:
-            return QStringLiteral("comingSoon");
-        case Availability::maintenance:
-            return QStringLiteral("maintenance");
-        case Availability::unknown:
-            break;
-    }
-    return QStringLiteral("unknown");
-}
-
-QVariant optText(const OptText& text) {
-    return text ? QVariant(*text) : QVariant();
-}
-
-QVariantMap stationMap(const Station& s) {
-    return {
-        {QStringLiteral("id"), s.id},
-        {QStringLiteral("name"), s.name},
-        {QStringLiteral("genre"), s.genre},
-        {QStringLiteral("availability"), availabilityName(s.availability)},
-        {QStringLiteral("streamUrl"), s.streamUrl},
-        {QStringLiteral("tagline"), s.tagline()},
-    };
-}
-
-QVariantMap statusMapOf(const LiveStatus& s) {
-    return {
-        {QStringLiteral("streamTitle"), optText(s.streamTitle)},
-        {QStringLiteral("artist"), optText(s.artist)},
-        {QStringLiteral("title"), optText(s.title)},
-        {QStringLiteral("display"), optText(s.display())},
-        {QStringLiteral("formatLabel"), s.formatLabel()},
-        {QStringLiteral("listeners"), s.listeners},
-        {QStringLiteral("listenersPeak"), s.listenersPeak},
-        {QStringLiteral("bitrate"), s.bitrate},
-        {QStringLiteral("samplerate"), s.samplerate},
-        {QStringLiteral("channels"), s.channels},
-        {QStringLiteral("serverType"), optText(s.serverType)},
-    };
-}
-
-QVariant showData(const std::optional<ShowSlot>& slot) {
-    if (!slot) return {};
-    return QVariantMap{
-        {QStringLiteral("day"), slot->day},
-        {QStringLiteral("timeStart"), slot->timeStart},
-        {QStringLiteral("timeEnd"), slot->timeEnd},
-        {QStringLiteral("show"), slot->show},
-        {QStringLiteral("host"), slot->host},
-        {QStringLiteral("timeRange"), slot->timeRange()},
-    };
 }
 
 }  // namespace
@@ -96,10 +37,6 @@ LiveRadioService::~LiveRadioService() = default;
 
 QDateTime LiveRadioService::_now() const {
     return _config.clock();
-}
-
-QString LiveRadioService::_url(const QString& base, const char* path) const {
-    return base + QString::fromUtf8(path);
 }
 
 void LiveRadioService::_notify() {
@@ -126,26 +63,35 @@ QFuture<void> LiveRadioService::start() {
         .then(this, [this](const QList<QFuture<void>>&) { _startTimer(); });
 }
 
-QFuture<void> LiveRadioService::_loadStations() {
+QFuture<void> LiveRadioService::_fetch(const QString& base, const char* path,
+                                       std::chrono::milliseconds timeout,
+                                       std::function<void(const HttpResult&)> apply) {
     HttpRequestOptions options;
-    options.timeout = _config.stationsTimeout;
+    options.timeout = timeout;
     options.maxBodyBytes = _config.maxBodyBytes;
-    return _http->get(QUrl(_url(_config.apiBaseUrl, "/fm/api/stations")), options)
-        .then(this, [this](const HttpResult& result) {
-            if (result.failed()) {
-                qCWarning(lcData).noquote() << QStringLiteral("stations error: ") + result.error;
-            } else if (result.ok()) {
-                StationsDocument doc = readStationsDocument(result.body);
-                if (doc.outcome == DocumentOutcome::ok)
-                    _stations = std::move(doc.stations);
-                else
-                    qCWarning(lcData).noquote() << QStringLiteral("stations error: ") + doc.error;
-            } else {
-                qCInfo(lcData) << "station list answered with status" << result.status;
-            }
-            _loading = false;
-            _notify();
-        });
+    return _http->get(QUrl(base + QString::fromUtf8(path)), options)
+        .then(this, [apply = std::move(apply)](const HttpResult& result) { apply(result); });
+}
+
+QFuture<void> LiveRadioService::_loadStations() {
+    return _fetch(_config.apiBaseUrl, "/fm/api/stations", _config.stationsTimeout,
+                  [this](const HttpResult& result) { _applyStations(result); });
+}
+
+void LiveRadioService::_applyStations(const HttpResult& result) {
+    if (result.failed()) {
+        qCWarning(lcData).noquote() << QStringLiteral("stations error: ") + result.error;
+    } else if (result.ok()) {
+        StationsDocument doc = readStationsDocument(result.body);
+        if (doc.outcome == DocumentOutcome::ok)
+            _stations = std::move(doc.stations);
+        else
+            qCWarning(lcData).noquote() << QStringLiteral("stations error: ") + doc.error;
+    } else {
+        qCInfo(lcData) << "station list answered with status" << result.status;
+    }
+    _loading = false;
+    _notify();
 }
 
 std::optional<QString> LiveRadioService::_firstPlayableId() const {
@@ -158,18 +104,12 @@ std::optional<QString> LiveRadioService::_firstPlayableId() const {
 
 QFuture<void> LiveRadioService::refresh() {
     QList<QFuture<void>> both{_loadSchedule(), _pollStatuses()};
-    return QtFuture::whenAll(both.begin(), both.end())
-        .then(this, [this](const QList<QFuture<void>>&) {
-            if (!_disposed) emit refreshFinished();
-        });
+    return QtFuture::whenAll(both.begin(), both.end()).then([](const QList<QFuture<void>>&) {});
 }
 
 QFuture<void> LiveRadioService::_pollStatuses() {
-    HttpRequestOptions options;
-    options.timeout = _config.statusesTimeout;
-    options.maxBodyBytes = _config.maxBodyBytes;
-    return _http->get(QUrl(_url(_config.streamBaseUrl, "/api/stream/statuses")), options)
-        .then(this, [this](const HttpResult& result) { _applyStatuses(result); });
+    return _fetch(_config.streamBaseUrl, "/api/stream/statuses", _config.statusesTimeout,
+                  [this](const HttpResult& result) { _applyStatuses(result); });
 }
 
 void LiveRadioService::_applyStatuses(const HttpResult& result) {
@@ -208,7 +148,7 @@ void LiveRadioService::_recordTrend() {
 }
 
 void LiveRadioService::_recordHistory() {
-    if (!isPlaying || !isPlaying()) return;
+    if (!_isPlaying) return;
     if (!_selectedId) return;
     const LiveStatus* status = _statuses.find(*_selectedId);
     if (!status) return;
@@ -228,12 +168,15 @@ void LiveRadioService::_recordHistory() {
     if (list.size() > historyCap) list.resize(historyCap);
 }
 
+void LiveRadioService::_stopTimer() {
+    if (!_pollTimer) return;
+    _pollTimer->stop();
+    _pollTimer->deleteLater();
+    _pollTimer = nullptr;
+}
+
 void LiveRadioService::_startTimer() {
-    if (_pollTimer) {
-        _pollTimer->stop();
-        _pollTimer->deleteLater();
-        _pollTimer = nullptr;
-    }
+    _stopTimer();
     if (_pollingPaused || _disposed) return;
     _pollTimer = new QTimer(this);
     _pollTimer->setInterval(_config.pollPeriod);
@@ -250,11 +193,7 @@ bool LiveRadioService::pollTimerActive() const {
 void LiveRadioService::pausePolling() {
     if (_pollingPaused) return;
     _pollingPaused = true;
-    if (_pollTimer) {
-        _pollTimer->stop();
-        _pollTimer->deleteLater();
-        _pollTimer = nullptr;
-    }
+    _stopTimer();
 }
 
 void LiveRadioService::resumePolling() {
@@ -281,31 +220,26 @@ QFuture<void> LiveRadioService::toggleFavourite(const QString& id) {
 
 void LiveRadioService::dispose() {
     _disposed = true;
-    if (_pollTimer) {
-        _pollTimer->stop();
-        _pollTimer->deleteLater();
-        _pollTimer = nullptr;
-    }
+    _stopTimer();
     disconnect(this, &LiveRadioService::changed, nullptr, nullptr);
 }
 
 QFuture<void> LiveRadioService::_loadSchedule() {
-    HttpRequestOptions options;
-    options.timeout = _config.scheduleTimeout;
-    options.maxBodyBytes = _config.maxBodyBytes;
-    return _http->get(QUrl(_url(_config.apiBaseUrl, "/fm/api/schedule")), options)
-        .then(this, [this](const HttpResult& result) {
-            if (result.failed()) {
-                qCWarning(lcData).noquote() << QStringLiteral("schedule error: ") + result.error;
-            } else if (result.ok()) {
-                ScheduleDocument doc = readScheduleDocument(result.body);
-                if (doc.outcome == DocumentOutcome::ok)
-                    _schedule = std::move(doc.schedule);
-                else if (doc.outcome == DocumentOutcome::error)
-                    qCWarning(lcData).noquote() << QStringLiteral("schedule error: ") + doc.error;
-            }
-            _notify();
-        });
+    return _fetch(_config.apiBaseUrl, "/fm/api/schedule", _config.scheduleTimeout,
+                  [this](const HttpResult& result) { _applySchedule(result); });
+}
+
+void LiveRadioService::_applySchedule(const HttpResult& result) {
+    if (result.failed()) {
+        qCWarning(lcData).noquote() << QStringLiteral("schedule error: ") + result.error;
+    } else if (result.ok()) {
+        ScheduleDocument doc = readScheduleDocument(result.body);
+        if (doc.outcome == DocumentOutcome::ok)
+            _schedule = std::move(doc.schedule);
+        else if (doc.outcome == DocumentOutcome::error)
+            qCWarning(lcData).noquote() << QStringLiteral("schedule error: ") + doc.error;
+    }
+    _notify();
 }
 
 std::optional<Station> LiveRadioService::stationById(const OptText& id) const {
@@ -351,95 +285,6 @@ std::optional<ShowSlot> LiveRadioService::currentShow() const {
 std::optional<ShowSlot> LiveRadioService::nextShow() const {
     if (_schedule.isEmpty()) return std::nullopt;
     return nextShowAt(_schedule, weekMinuteOf(_now()));
-}
-
-bool LiveRadioService::copyTrack(const QString& text) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    QClipboard* clipboard = app ? QGuiApplication::clipboard() : nullptr;
-    if (!clipboard) {
-        qCWarning(lcData) << "copyTrack: no clipboard in this process";
-        return false;
-    }
-    clipboard->setText(text, QClipboard::Clipboard);
-    emit trackCopied(trackCopiedText);
-    return true;
-}
-
-QVariant LiveRadioService::stationData(const QString& id) const {
-    const auto station = stationById(id);
-    return station ? QVariant(stationMap(*station)) : QVariant();
-}
-
-QVariant LiveRadioService::statusData(const QString& id) const {
-    const LiveStatus* status = _statuses.find(id);
-    return status ? QVariant(statusMapOf(*status)) : QVariant();
-}
-
-QVariantList LiveRadioService::historyData(const QString& id) const {
-    QVariantList list;
-    for (const TrackPlay& t : historyOf(id)) {
-        list.append(QVariantMap{
-            {QStringLiteral("artist"), optText(t.artist)},
-            {QStringLiteral("title"), t.title},
-            {QStringLiteral("label"), t.label()},
-            {QStringLiteral("shareText"), t.shareText()},
-            {QStringLiteral("firstHeard"), t.firstHeard},
-            {QStringLiteral("lastHeard"), t.lastHeard},
-            {QStringLiteral("heardForSeconds"),
-             qint64(std::chrono::duration_cast<std::chrono::seconds>(t.heardFor()).count())},
-        });
-    }
-    return list;
-}
-
-QVariantList LiveRadioService::trendData(const QString& id) const {
-    QVariantList list;
-    for (const ListenerSample& s : trendOf(id)) {
-        list.append(QVariantMap{{QStringLiteral("time"), s.time},
-                                {QStringLiteral("listeners"), s.listeners}});
-    }
-    return list;
-}
-
-QVariantList LiveRadioService::trendValues(const QString& id) const {
-    QVariantList list;
-    for (const ListenerSample& s : trendOf(id)) list.append(s.listeners);
-    return list;
-}
-
-QVariantList LiveRadioService::stationList() const {
-    QVariantList list;
-    list.reserve(_stations.size());
-    for (const Station& s : _stations) list.append(stationMap(s));
-    return list;
-}
-
-QVariantMap LiveRadioService::statusMap() const {
-    QVariantMap map;
-    for (const auto& [id, status] : _statuses.entries())
-        map.insert(id, status ? QVariant(statusMapOf(*status)) : QVariant());
-    return map;
-}
-
-QVariant LiveRadioService::selectedData() const {
-    const auto station = selected();
-    return station ? QVariant(stationMap(*station)) : QVariant();
-}
-
-int LiveRadioService::liveStationCount() const {
-    int live = 0;
-    for (const Station& s : _stations) {
-        if (_statuses.find(s.id)) ++live;
-    }
-    return live;
-}
-
-QVariant LiveRadioService::currentShowData() const {
-    return showData(currentShow());
-}
-
-QVariant LiveRadioService::nextShowData() const {
-    return showData(nextShow());
 }
 
 }  // namespace olvani

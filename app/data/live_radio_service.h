@@ -1,8 +1,8 @@
 // The one source of live radio data for the screens: the station list, the
 // live status of every stream (polled every 15 s), the selected and favourite
 // station, track history, listener trends and the broadcast schedule. The
-// service notifies (`changed`) after every change; QML binds to the properties
-// below, C++ views use the typed accessors.
+// service notifies (`changed`) after every change; the view states read it
+// through the typed accessors and hand the views what they show.
 #pragma once
 
 #include "core/documents.h"
@@ -16,7 +16,6 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <chrono>
 #include <functional>
@@ -44,36 +43,23 @@ struct LiveRadioConfig {
 
 class LiveRadioService : public QObject {
     Q_OBJECT
-    // Maps as described at stationData(), statusData(), showData().
-    Q_PROPERTY(QVariantList stations READ stationList NOTIFY changed)
-    Q_PROPERTY(QVariantMap statuses READ statusMap NOTIFY changed)
-    Q_PROPERTY(QString selectedId READ selectedIdText NOTIFY changed)
-    Q_PROPERTY(QString favouriteId READ favouriteIdText NOTIFY changed)
-    Q_PROPERTY(QVariant selected READ selectedData NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool statusesLoaded READ statusesLoaded NOTIFY changed)
-    Q_PROPERTY(qint64 totalListeners READ totalListeners NOTIFY changed)
-    Q_PROPERTY(int liveStationCount READ liveStationCount NOTIFY changed)
-    Q_PROPERTY(QVariant currentShow READ currentShowData NOTIFY changed)
-    Q_PROPERTY(QVariant nextShow READ nextShowData NOTIFY changed)
 
 public:
-    static inline const QString trackCopiedText =
-        QStringLiteral("Titel kopiert – jetzt einfügen und teilen");
-
     explicit LiveRadioService(QObject* parent = nullptr);
     explicit LiveRadioService(LiveRadioConfig config, QObject* parent = nullptr);
     ~LiveRadioService() override;
 
-    // Installed by the radio tab: whether playback shows as playing.
-    std::function<bool()> isPlaying;
+    // Whether playback shows as playing on the radio tab, which keeps it current;
+    // tracks are recorded in the history only while it is true.
+    bool isPlaying() const { return _isPlaying; }
+    void setIsPlaying(bool playing) { _isPlaying = playing; }
 
     QFuture<void> start();
     QFuture<void> _loadStations();
     QFuture<void> refresh();
-    Q_INVOKABLE void pausePolling();
-    Q_INVOKABLE void resumePolling();
-    Q_INVOKABLE void select(const QString& id);
+    void pausePolling();
+    void resumePolling();
+    void select(const QString& id);
     QFuture<void> toggleFavourite(const QString& id);
     void dispose();
 
@@ -98,43 +84,8 @@ public:
     std::optional<ShowSlot> currentShow() const;
     std::optional<ShowSlot> nextShow() const;
 
-    // Puts `text` on the clipboard and emits trackCopied with the confirmation.
-    Q_INVOKABLE bool copyTrack(const QString& text);
-
-    // --- for QML ---
-    // Fire-and-forget forms of the asynchronous operations; refreshFinished
-    // follows every refresh.
-    Q_INVOKABLE void startService() { start(); }
-    Q_INVOKABLE void refreshNow() { refresh(); }
-    Q_INVOKABLE void reloadStations() { _loadStations(); }
-    Q_INVOKABLE void toggleFavouriteStation(const QString& id) { toggleFavourite(id); }
-    // {id, name, genre, availability ("available", "comingSoon", "maintenance",
-    // "unknown"), streamUrl, tagline}, or undefined.
-    Q_INVOKABLE QVariant stationData(const QString& id) const;
-    // {streamTitle, artist, title (string or null), display, formatLabel,
-    // listeners, listenersPeak, bitrate, samplerate, channels, serverType}, or
-    // undefined when the station has no status.
-    Q_INVOKABLE QVariant statusData(const QString& id) const;
-    // Newest first: {artist, title, label, shareText, firstHeard, lastHeard, heardForSeconds}.
-    Q_INVOKABLE QVariantList historyData(const QString& id) const;
-    // Oldest first: {time, listeners}.
-    Q_INVOKABLE QVariantList trendData(const QString& id) const;
-    // Listener counts only, oldest first, for the sparkline.
-    Q_INVOKABLE QVariantList trendValues(const QString& id) const;
-
-    QVariantList stationList() const;
-    QVariantMap statusMap() const;
-    QString selectedIdText() const { return _selectedId.value_or(QString()); }
-    QString favouriteIdText() const { return _favouriteId.value_or(QString()); }
-    QVariant selectedData() const;
-    int liveStationCount() const;
-    QVariant currentShowData() const;
-    QVariant nextShowData() const;
-
 signals:
     void changed();
-    void refreshFinished();
-    void trackCopied(const QString& message);
 
 private:
     friend class LiveRadioServiceProbe;  // the benchmark drives one poll's processing
@@ -142,17 +93,23 @@ private:
     std::optional<QString> _firstPlayableId() const;
     QFuture<void> _pollStatuses();
     QFuture<void> _loadSchedule();
+    // GETs `path` below `base` within `timeout` and hands the result to `apply`.
+    QFuture<void> _fetch(const QString& base, const char* path, std::chrono::milliseconds timeout,
+                         std::function<void(const HttpResult&)> apply);
     void _startTimer();
+    void _stopTimer();
+    void _applyStations(const HttpResult& result);
+    void _applySchedule(const HttpResult& result);
     void _applyStatuses(const HttpResult& result);
     void _recordTrend();
     void _recordHistory();
     void _notify();
     QDateTime _now() const;
-    QString _url(const QString& base, const char* path) const;
 
     LiveRadioConfig _config;
     HttpClient* _http;
     QTimer* _pollTimer = nullptr;
+    bool _isPlaying = false;
     bool _disposed = false;
     bool _pollingPaused = false;
     QList<Station> _stations;

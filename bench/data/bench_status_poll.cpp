@@ -58,7 +58,7 @@ std::unique_ptr<LiveRadioService> makeService(Clock& clock) {
     config.streamBaseUrl = config.apiBaseUrl;
     config.clock = [&clock] { return clock.now; };
     auto service = std::make_unique<LiveRadioService>(config);
-    service->isPlaying = [] { return true; };
+    service->setIsPlaying(true);
     service->select(QStringLiteral("station-0"));
     return service;
 }

@@ -6,6 +6,7 @@
 #include "data/live_radio_service.h"
 #include "data/local_prefs.h"
 #include "data/method_channel.h"
+#include "fixtures.h"
 #include "test_http_server.h"
 
 #include <QFuture>
@@ -59,17 +60,12 @@ struct ServiceFixture {
         LocalPrefs::resetForTesting();
         prefs.install();
         if (!server.listen()) return false;
-        server.setResponse(stationsPath, ScriptedResponse::json(
-                                             R"({"stations":[
-            {"id":"soon","name":"Bald","availability":"coming_soon"},
-            {"id":"jazz","name":"Jazz","availability":"available","streamUrl":"http://s/jazz"},
-            {"id":"rock","name":"Rock","availability":"available"}]})"));
-        server.setResponse(
-            schedulePath,
-            ScriptedResponse::json(
-                R"([{"day":"Montag","timeStart":"20:00","timeEnd":"22:00","show":"Abendjazz","host":"Ina"},
-            {"day":"Dienstag","timeStart":"06:00","timeEnd":"09:00","show":"Frühschicht","host":"Tom"}])"));
-        server.setResponse(statusesPath, statuses(5, 7));
+        server.setResponse(stationsPath,
+                           ScriptedResponse::json(fixture(QStringLiteral("stations.json"))));
+        server.setResponse(schedulePath,
+                           ScriptedResponse::json(fixture(QStringLiteral("schedule.json"))));
+        server.setResponse(statusesPath,
+                           ScriptedResponse::json(fixture(QStringLiteral("statuses.json"))));
         service = makeService(pollPeriod);
         return true;
     }
@@ -87,18 +83,19 @@ struct ServiceFixture {
         return std::make_unique<LiveRadioService>(config);
     }
 
-    static ScriptedResponse statuses(qint64 jazz, qint64 rock) {
+    // Statuses for pop and rock only, with these listener counts.
+    static ScriptedResponse statuses(qint64 pop, qint64 rock) {
         return ScriptedResponse::json(
-            QStringLiteral(R"({"jazz":{"listeners":%1,"artist":"Miles","title":"So What"},
+            QStringLiteral(R"({"pop":{"listeners":%1,"artist":"Miles","title":"So What"},
             "rock":{"listeners":%2,"title":"Song"}})")
-                .arg(jazz)
+                .arg(pop)
                 .arg(rock)
                 .toUtf8());
     }
 
     static ScriptedResponse track(const QString& artist, const QString& title,
                                   const QString& streamTitle = {}) {
-        QByteArray body = "{\"jazz\":{\"listeners\":1";
+        QByteArray body = "{\"pop\":{\"listeners\":1";
         auto add = [&body](const char* key, const QString& value) {
             if (value.isNull()) return;
             QString escaped = value;

@@ -40,9 +40,8 @@ private slots:
     void init() {
         _f = std::make_unique<ServiceFixture>();
         QVERIFY(_f->setUp());
-        _playing = true;
-        _f->service->isPlaying = [this] { return _playing; };
-        _f->service->select(u"jazz"_s);
+        _f->service->setIsPlaying(true);
+        _f->service->select(u"pop"_s);
     }
     void cleanup() { _f.reset(); }
 
@@ -75,22 +74,20 @@ private slots:
         QFETCH(QList<ScriptedResponse>, polls);
         for (const auto& p : polls) poll(p);
         QList<Heard> got;
-        for (const TrackPlay& t : _f->service->historyOf(u"jazz"_s))
+        for (const TrackPlay& t : _f->service->historyOf(u"pop"_s))
             got.append({t.label(), qint64(t.heardFor().count() / 1000)});
         QTEST(got, "expected");
     }
 
     void nothingRecordedWhileNotPlaying() {
-        _playing = false;
+        _f->service->setIsPlaying(false);
         poll(ServiceFixture::track(u"Miles"_s, u"So What"_s));
-        _f->service->isPlaying = nullptr;
         poll(ServiceFixture::track(u"Miles"_s, u"So What"_s));
-        QVERIFY(_f->service->historyOf(u"jazz"_s).isEmpty());
-        QCOMPARE(_f->service->trendOf(u"jazz"_s).size(), 2);  // the trend does not care
-        _playing = true;
-        _f->service->isPlaying = [this] { return _playing; };
+        QVERIFY(_f->service->historyOf(u"pop"_s).isEmpty());
+        QCOMPARE(_f->service->trendOf(u"pop"_s).size(), 2);  // the trend does not care
+        _f->service->setIsPlaying(true);
         poll(ServiceFixture::track(u"Miles"_s, u"So What"_s));
-        QCOMPARE(_f->service->historyOf(u"jazz"_s).size(), 1);
+        QCOMPARE(_f->service->historyOf(u"pop"_s).size(), 1);
         QVERIFY(_f->service->historyOf(std::nullopt).isEmpty());
         QVERIFY(_f->service->historyOf(u"rock"_s).isEmpty());
     }
@@ -98,13 +95,13 @@ private slots:
     void onlyTheSelectedStation() {
         _f->service->select(u"rock"_s);
         poll(ServiceFixture::track(u"Miles"_s, u"So What"_s));  // rock has no status
-        QVERIFY(_f->service->historyOf(u"jazz"_s).isEmpty());
+        QVERIFY(_f->service->historyOf(u"pop"_s).isEmpty());
         QVERIFY(_f->service->historyOf(u"rock"_s).isEmpty());
     }
 
     void historyKeepsTheNewest40() {
         for (int i = 1; i <= 41; ++i) poll(ServiceFixture::track({}, QString::number(i)));
-        const auto& list = _f->service->historyOf(u"jazz"_s);
+        const auto& list = _f->service->historyOf(u"pop"_s);
         QCOMPARE(list.size(), 40);
         QCOMPARE(list.first().title, u"41"_s);
         QCOMPARE(list.last().title, u"2"_s);
@@ -113,17 +110,17 @@ private slots:
     void trendKeepsTheNewest80WithGaps() {
         const QDateTime first = _f->clock.addSecs(15);
         for (int i = 1; i <= 81; ++i) poll(ServiceFixture::statuses(i, 0));
-        poll(ScriptedResponse::json(R"({"jazz":{"listeners":500}})"));  // rock: a gap
-        const auto& jazz = _f->service->trendOf(u"jazz"_s);
-        QCOMPARE(jazz.size(), 80);
-        QCOMPARE(jazz.first().listeners, 3);
-        QCOMPARE(jazz.last().listeners, 500);
-        QCOMPARE(jazz.first().time, first.addSecs(2 * 15));
+        poll(ScriptedResponse::json(R"({"pop":{"listeners":500}})"));  // rock: a gap
+        const auto& pop = _f->service->trendOf(u"pop"_s);
+        QCOMPARE(pop.size(), 80);
+        QCOMPARE(pop.first().listeners, 3);
+        QCOMPARE(pop.last().listeners, 500);
+        QCOMPARE(pop.first().time, first.addSecs(2 * 15));
         const auto& rock = _f->service->trendOf(u"rock"_s);
         QCOMPARE(rock.size(), 80);
         QCOMPARE(rock.last().time, first.addSecs(80 * 15));  // no sample for the last poll
         // All samples of one poll carry the same time.
-        QCOMPARE(jazz.at(78).time, rock.last().time);
+        QCOMPARE(pop.at(78).time, rock.last().time);
         QVERIFY(_f->service->trendOf(u"never"_s).isEmpty());
     }
 
@@ -132,13 +129,12 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^statuses error: "_s));
         poll(ScriptedResponse::json("{"));
         poll(ScriptedResponse::json("{}", 503));
-        QCOMPARE(_f->service->trendOf(u"jazz"_s).size(), 1);
-        QCOMPARE(_f->service->historyOf(u"jazz"_s).constFirst().heardFor().count(), 0);
+        QCOMPARE(_f->service->trendOf(u"pop"_s).size(), 1);
+        QCOMPARE(_f->service->historyOf(u"pop"_s).constFirst().heardFor().count(), 0);
     }
 
 private:
     std::unique_ptr<ServiceFixture> _f;
-    bool _playing = true;
 };
 
 QTEST_GUILESS_MAIN(TestHistoryTrend)

@@ -1,10 +1,8 @@
 // The live radio service against a scripted loopback server: start-up and
 // selection, failures of each document, polling and its pause, notifications,
-// favourite, schedule questions, disposal and the QML-facing values.
+// favourite, schedule questions and disposal.
 #include "service_fixture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -50,18 +48,18 @@ private slots:
         QVERIFY(s.loading());
         QSignalSpy changed(&s, &LiveRadioService::changed);
         QVERIFY(finish(s.start()));
-        QCOMPARE(idsOf(s.stations()), (QStringList{u"soon"_s, u"jazz"_s, u"rock"_s}));
+        QCOMPARE(idsOf(s.stations()), (QStringList{u"remix"_s, u"pop"_s, u"rock"_s, u"klassik"_s}));
         QVERIFY(!s.loading());
         QVERIFY(s.statusesLoaded());
-        QCOMPARE(s.selectedId(), OptText(u"jazz"_s));  // first available, not first listed
-        QCOMPARE(s.selected()->streamUrl, u"http://s/jazz"_s);
-        QCOMPARE(s.totalListeners(), 12);
-        QCOMPARE(s.statusOf(u"jazz"_s)->display(), OptText(u"Miles – So What"_s));
+        QCOMPARE(s.selectedId(), OptText(u"pop"_s));  // first available, not first listed
+        QCOMPARE(s.selected()->streamUrl, u"http://streams.test/pop"_s);
+        QCOMPARE(s.totalListeners(), 19);
+        QCOMPARE(s.statusOf(u"pop"_s)->display(), OptText(u"Miles – So What"_s));
         QCOMPARE(s.schedule().size(), 2);
         QVERIFY(s.pollTimerActive());
         QCOMPARE(changed.count(), 3);  // station list, schedule, statuses
         QCOMPARE(s.trendOf(u"rock"_s).size(), 1);
-        QVERIFY(s.historyOf(u"jazz"_s).isEmpty());  // nothing is playing
+        QVERIFY(s.historyOf(u"pop"_s).isEmpty());  // nothing is playing
     }
 
     void startSelection_data() {
@@ -130,7 +128,7 @@ private slots:
         QFETCH(bool, logged);
         LiveRadioService& s = *_f->service;
         QVERIFY(finish(s._loadStations()));
-        QCOMPARE(s.stations().size(), 3);
+        QCOMPARE(s.stations().size(), 4);
         _f->server.setResponse(stationsPath, response);
         QSignalSpy changed(&s, &LiveRadioService::changed);
         if (logged)
@@ -138,7 +136,7 @@ private slots:
         else
             QTest::failOnWarning(QRegularExpression(u"stations error"_s));
         QVERIFY(finish(s._loadStations()));
-        QCOMPARE(s.stations().size(), 3);  // the previous list stays
+        QCOMPARE(s.stations().size(), 4);  // the previous list stays
         QVERIFY(!s.loading());
         QCOMPARE(changed.count(), 1);
     }
@@ -157,22 +155,22 @@ private slots:
         QTest::addColumn<ScriptedResponse>("response");
         QTest::addColumn<bool>("notifies");
         QTest::addColumn<bool>("logged");
-        QTest::addColumn<qint64>("total");  // after the poll; 12 is the previous state
+        QTest::addColumn<qint64>("total");  // after the poll; 19 is the previous state
         QTest::newRow("new statuses") << FixtureStatuses(1, 2) << true << false << qint64(3);
-        QTest::newRow("503") << ScriptedResponse::json("{}", 503) << false << false << qint64(12);
-        QTest::newRow("array") << ScriptedResponse::json("[]") << false << false << qint64(12);
-        QTest::newRow("null") << ScriptedResponse::json("null") << false << false << qint64(12);
+        QTest::newRow("503") << ScriptedResponse::json("{}", 503) << false << false << qint64(19);
+        QTest::newRow("array") << ScriptedResponse::json("[]") << false << false << qint64(19);
+        QTest::newRow("null") << ScriptedResponse::json("null") << false << false << qint64(19);
         QTest::newRow("invalid json")
-            << ScriptedResponse::json("{\"jazz\":") << true << true << qint64(12);
+            << ScriptedResponse::json("{\"jazz\":") << true << true << qint64(19);
         QTest::newRow("invalid utf-8")
-            << ScriptedResponse::json("{\"j\xff\":{}}") << true << true << qint64(12);
+            << ScriptedResponse::json("{\"j\xff\":{}}") << true << true << qint64(19);
         QTest::newRow("deep nesting") << ScriptedResponse::json("{\"a\":" + deep.left(100000) + "}")
-                                      << true << true << qint64(12);
-        QTest::newRow("time-out") << timingOut() << true << true << qint64(12);
-        QTest::newRow("closed mid-body") << dropped("{\"jazz\":{}}") << true << true << qint64(12);
+                                      << true << true << qint64(19);
+        QTest::newRow("time-out") << timingOut() << true << true << qint64(19);
+        QTest::newRow("closed mid-body") << dropped("{\"jazz\":{}}") << true << true << qint64(19);
         QTest::newRow("huge body")
             << ScriptedResponse::json("{" + QByteArray(300 * 1024, ' ') + "}") << true << true
-            << qint64(12);
+            << qint64(19);
         QTest::newRow("empty object: no station has a status")
             << ScriptedResponse::json("{}") << true << false << qint64(0);
     }
@@ -182,7 +180,7 @@ private slots:
         QFETCH(bool, logged);
         LiveRadioService& s = *_f->service;
         QVERIFY(finish(s.refresh()));
-        QCOMPARE(s.totalListeners(), 12);
+        QCOMPARE(s.totalListeners(), 19);
         _f->server.setResponse(statusesPath, response);
         QSignalSpy changed(&s, &LiveRadioService::changed);
         if (logged)
@@ -194,14 +192,14 @@ private slots:
         QCOMPARE(changed.count(), notifies ? 2 : 1);
         QTEST(s.totalListeners(), "total");
         const bool replaced = !logged && notifies;
-        QCOMPARE(s.trendOf(u"jazz"_s).size(), replaced && s.statusOf(u"jazz"_s) ? 2 : 1);
+        QCOMPARE(s.trendOf(u"pop"_s).size(), replaced && s.statusOf(u"pop"_s) ? 2 : 1);
     }
 
     void statusMembersThatAreNotObjects() {
         _f->server.setResponse(
             statusesPath,
             ScriptedResponse::json(
-                R"({"jazz":{"listeners":"12"},"rock":"offline","x":{"listeners":3.5}})"));
+                R"({"pop":{"listeners":"12"},"rock":"offline","x":{"listeners":3.5}})"));
         LiveRadioService& s = *_f->service;
         QVERIFY(finish(s.refresh()));
         QCOMPARE(s.totalListeners(), 16);
@@ -250,7 +248,7 @@ private slots:
         s.select(u"rock"_s);
         s.select(u"rock"_s);
         QCOMPARE(changed.count(), 1);
-        s.select(u"jazz"_s);
+        s.select(u"pop"_s);
         QCOMPARE(changed.count(), 2);
         QCOMPARE(_f->prefs.writes, 0);  // the selection is not stored
     }
@@ -277,7 +275,7 @@ private slots:
         LocalPrefs::resetForTesting();
         auto third = _f->makeService();
         QVERIFY(finish(third->start()));
-        QCOMPARE(third->selectedId(), OptText(u"jazz"_s));
+        QCOMPARE(third->selectedId(), OptText(u"pop"_s));
         QCOMPARE(third->favouriteId(), OptText());
     }
 
@@ -332,8 +330,7 @@ private slots:
         QVERIFY(!s.currentShow());
         _f->clock = QDateTime(QDate(2026, 12, 20), QTime(23, 0));  // Sunday night
         QCOMPARE(s.nextShow()->show, u"Abendjazz"_s);
-        QCOMPARE(s.currentShowData(), QVariant());
-        QCOMPARE(s.nextShowData().toMap().value(u"timeRange"_s), QVariant(u"20:00 – 22:00"_s));
+        QCOMPARE(s.nextShow()->timeRange(), u"20:00 – 22:00"_s);
     }
 
     void disposeEndsNotificationsAndTimers() {
@@ -345,8 +342,8 @@ private slots:
         QVERIFY(finish(started));
         QVERIFY(!s.pollTimerActive());  // a start under way starts no timer afterwards
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(s.stations().size(), 3);  // requests under way still update the fields
-        QVERIFY(finish(s.toggleFavourite(u"jazz"_s)));
+        QCOMPARE(s.stations().size(), 4);  // requests under way still update the fields
+        QVERIFY(finish(s.toggleFavourite(u"pop"_s)));
         s.select(u"rock"_s);
         QCOMPARE(changed.count(), 0);
         const int hits = _f->server.hits(statusesPath);
@@ -363,38 +360,6 @@ private slots:
         Q_UNUSED(started);
     }
 
-    void copyTrackPutsTextOnTheClipboard() {
-        LiveRadioService& s = *_f->service;
-        QSignalSpy copied(&s, &LiveRadioService::trackCopied);
-        QVERIFY(s.copyTrack(u"Miles – So What – gerade auf Olvani FM gehört 🎧 x"_s));
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 u"Miles – So What – gerade auf Olvani FM gehört 🎧 x"_s);
-        QCOMPARE(copied.count(), 1);
-        QCOMPARE(copied.at(0).at(0).toString(), u"Titel kopiert – jetzt einfügen und teilen"_s);
-    }
-
-    void qmlValues() {
-        LiveRadioService& s = *_f->service;
-        QVERIFY(finish(s.start()));
-        const QVariantList stations = s.property("stations").toList();
-        QCOMPARE(stations.size(), 3);
-        QCOMPARE(stations.at(0).toMap().value(u"availability"_s), QVariant(u"comingSoon"_s));
-        QCOMPARE(s.property("selectedId"), QVariant(u"jazz"_s));
-        QCOMPARE(s.property("favouriteId"), QVariant(QString()));
-        QCOMPARE(s.property("selected").toMap().value(u"name"_s), QVariant(u"Jazz"_s));
-        QCOMPARE(s.property("totalListeners").toLongLong(), 12);
-        QCOMPARE(s.property("liveStationCount").toInt(), 2);
-        QCOMPARE(s.property("statusesLoaded").toBool(), true);
-        const QVariantMap statuses = s.property("statuses").toMap();
-        QCOMPARE(statuses.value(u"rock"_s).toMap().value(u"artist"_s), QVariant());
-        QCOMPARE(s.statusData(u"jazz"_s).toMap().value(u"display"_s),
-                 QVariant(u"Miles – So What"_s));
-        QCOMPARE(s.statusData(u"soon"_s), QVariant());
-        QCOMPARE(s.trendValues(u"rock"_s), (QVariantList{qint64(7)}));
-        QCOMPARE(s.property("currentShow").toMap().value(u"show"_s), QVariant(u"Abendjazz"_s));
-        QVERIFY(s.metaObject()->indexOfMethod("select(QString)") >= 0);
-    }
-
 private:
     static ScriptedResponse FixtureStatuses(qint64 a, qint64 b) {
         return ServiceFixture::statuses(a, b);
@@ -402,5 +367,5 @@ private:
     std::unique_ptr<ServiceFixture> _f;
 };
 
-QTEST_MAIN(TestLiveRadioService)
+QTEST_GUILESS_MAIN(TestLiveRadioService)
 #include "test_live_radio_service.moc"

@@ -108,7 +108,7 @@ private slots:
         config.streamBaseUrl = u"http://127.0.0.1:%1"_s.arg(_streamPort);
         config.pollPeriod = 1s;  // short period instead of 15 s
         LiveRadioService service(config);
-        service.isPlaying = [] { return true; };
+        service.setIsPlaying(true);
         QFuture<void> started = service.start();
         QVERIFY(QTest::qWaitFor([&] { return started.isFinished(); }, 30000));
 
