@@ -4,6 +4,7 @@
 #include "playback/audio_service.h"
 #include "playback/audio_session.h"
 #include "playback/fm_base_handler.h"
+#include "ui/app_globals.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -21,11 +22,6 @@ Q_LOGGING_CATEGORY(lcApp, "olvani.app")
 
 namespace olvani {
 
-FmBaseHandler* _audioHandler = nullptr;
-bool _audioServiceReady = false;
-bool _showAudioStatus = false;
-QString _audioStatusText;
-quint32 _audioStatusColor = 0xFFFF9800;
 SystemOverlayStyle _systemOverlayStyle;
 
 namespace {
@@ -72,11 +68,10 @@ void installErrorHandler(QQmlApplicationEngine* e) {
     QObject::connect(e, &QQmlEngine::warnings, e, [](const QList<QQmlError>& errors) {
         for (const QQmlError& error : errors) {
             qCWarning(lcApp).noquote() << "Qt Quick error:" << error.description();
-            qCWarning(lcApp).noquote()
-                << QStringLiteral("  at %1:%2:%3")
-                       .arg(error.url().toString())
-                       .arg(error.line())
-                       .arg(error.column());
+            qCWarning(lcApp).noquote() << QStringLiteral("  at %1:%2:%3")
+                                              .arg(error.url().toString())
+                                              .arg(error.line())
+                                              .arg(error.column());
         }
     });
 }
@@ -108,8 +103,8 @@ QFuture<void> configureAudioSession() {
     try {
         configured = AudioSession::instance()->configure(AudioSessionConfiguration::music());
     } catch (...) {
-        qCWarning(lcApp).noquote() << "Configuring the audio session failed:"
-                                   << errorText(std::current_exception());
+        qCWarning(lcApp).noquote()
+            << "Configuring the audio session failed:" << errorText(std::current_exception());
         return QtFuture::makeReadyFuture();
     }
     return configured.onFailed([](const std::exception& e) {
@@ -134,33 +129,34 @@ void startAudioService(const StartupOptions& options) {
         if (!options.audioSink.isEmpty()) handler->player()->setAudioSink(options.audioSink);
         return handler;
     };
+    AppGlobals* globals = AppGlobals::instance();
     try {
-        _audioHandler = AudioService::init(
-            [&] { return withSink(new OlvaniAudioHandler()); }, audioServiceConfig(),
-            options.bus);
-        _audioServiceReady = true;
+        globals->setAudioHandler(AudioService::init(
+            [&] { return withSink(new OlvaniAudioHandler()); }, audioServiceConfig(), options.bus));
+        globals->setAudioServiceReady(true);
         QObject::connect(AudioService::instance(), &AudioService::raiseRequested, qApp,
                          &raiseRootWindow);
     } catch (const std::exception& e) {
         qCWarning(lcApp).noquote() << "Starting the audio service failed:" << e.what() << "\n"
                                    << stackTrace();
-        _audioHandler = withSink(new SimpleAudioHandler(qApp));
-        _audioServiceReady = false;
-        _showAudioStatus = true;
-        _audioStatusText = QStringLiteral("Hintergrund-Modus nicht verfügbar");
-        _audioStatusColor = 0xFFFF9800;
+        globals->setAudioHandler(withSink(new SimpleAudioHandler(qApp)));
+        globals->setAudioServiceReady(false);
+        globals->setAudioStatus(QStringLiteral("Hintergrund-Modus nicht verfügbar"), 0xFFFF9800);
+        globals->setShowAudioStatus(true);
     }
 }
 
 }  // namespace
 
-QQmlApplicationEngine* rootEngine() { return engine; }
+QQmlApplicationEngine* rootEngine() {
+    return engine;
+}
 
 QFuture<void> startApp(const StartupOptions& options) {
     Q_ASSERT(qApp);
     registerPlugins(options.plugins);  // 1
     // 2: the toolkit's binding is the QGuiApplication the host created.
-    AudioPlayer::initBackend();  // 3
+    AudioPlayer::initBackend();                                  // 3
     _systemOverlayStyle = SystemOverlayStyle{0x00000000, true};  // 4
     QQuickStyle::setStyle(QStringLiteral("Material"));
     engine = new QQmlApplicationEngine(qApp);
@@ -168,8 +164,8 @@ QFuture<void> startApp(const StartupOptions& options) {
     installErrorHandler(engine);  // 5
 
     return configureAudioSession().then(qApp, [options] {  // 6
-        startAudioService(options);  // 7
-        if (!options.rootUrl.isEmpty()) {  // 8
+        startAudioService(options);                        // 7
+        if (!options.rootUrl.isEmpty()) {                  // 8
             engine->load(QUrl(options.rootUrl));
             if (engine->rootObjects().isEmpty())
                 qCCritical(lcApp) << "The root view could not be loaded:" << options.rootUrl;

@@ -15,12 +15,8 @@ namespace olvani {
 
 class FmBaseHandler;
 
-// Process-wide globals, written only on the UI thread.
-extern FmBaseHandler* _audioHandler;
-extern bool _audioServiceReady;
-extern bool _showAudioStatus;
-extern QString _audioStatusText;
-extern quint32 _audioStatusColor;
+// The process-wide globals (the audio handler and the audio-status notice)
+// live in AppGlobals (ui/app_globals.h); start-up writes them on the UI thread.
 
 // How the system's status bar is drawn over the window (recorded; the desktop has no such bar).
 struct SystemOverlayStyle {

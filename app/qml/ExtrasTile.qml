@@ -1,14 +1,15 @@
 import QtQuick
+import OlvaniFM
 
 // The last cell of the station grid: leads to the weather tab.
 Rectangle {
     id: tile
     signal tapped
 
-    radius: 18
-    color: "#1F22D3EE"
-    border.width: activeFocus ? 2.5 : 1.5
-    border.color: "#8022D3EE"
+    radius: Theme.cardRadius
+    color: Theme.alpha(Theme.weather, 0.12)
+    border.width: 1.5
+    border.color: Theme.alpha(Theme.weather, 0.5)
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: "Wetter & mehr"
@@ -16,6 +17,9 @@ Rectangle {
     Accessible.onPressAction: tile.tapped()
     Keys.onReturnPressed: tile.tapped()
     Keys.onEnterPressed: tile.tapped()
+    Keys.onSpacePressed: tile.tapped()
+
+    FocusRing {}
 
     Column {
         anchors.centerIn: parent
@@ -26,21 +30,21 @@ Rectangle {
             width: 64
             height: 64
             radius: 32
-            color: "#3322D3EE"
+            color: Theme.alpha(Theme.weather, 0.2)
             border.width: 1
-            border.color: "#9922D3EE"
+            border.color: Theme.alpha(Theme.weather, 0.6)
             Icon {
                 anchors.centerIn: parent
                 name: "cloud"
                 size: 32
-                color: "#22D3EE"
+                color: Theme.weather
             }
         }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Wetter & mehr"
-            color: "white"
+            color: Theme.text
             font.pixelSize: 15
             font.bold: true
             elide: Text.ElideRight
@@ -49,7 +53,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Blitzer, Stau & Infos"
-            color: "#8CFFFFFF"
+            color: Theme.textDim
             font.pixelSize: 11
             elide: Text.ElideRight
         }

@@ -16,7 +16,7 @@ Item {
     readonly property real itemWidth: width / Math.max(1, items.length)
     readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software && blurSource !== null
 
-    height: 70 + bottomInset
+    height: Theme.navBarHeight + bottomInset
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navigation"
 
@@ -33,9 +33,9 @@ Item {
     Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom; bottomMargin: -radius }
         radius: 24
-        color: nav.canBlur ? "#990F0F23" : "#E6121228"
+        color: nav.canBlur ? Theme.alpha(Theme.window, 0.6) : Theme.alpha(Theme.navBar, 0.9)
         border.width: 1
-        border.color: "#1FFFFFFF"
+        border.color: Theme.hairline
     }
 
     Rectangle {
@@ -46,9 +46,9 @@ Item {
         width: Math.min(nav.itemWidth - 16, 120)
         height: 50
         radius: 16
-        color: "#338B83FF"
+        color: Theme.alpha(Theme.accentLight, 0.2)
         border.width: 1
-        border.color: "#668B83FF"
+        border.color: Theme.alpha(Theme.accentLight, 0.4)
         Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
     }
 
@@ -61,7 +61,7 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool current: index === nav.currentIndex
-                property color tint: current ? "#8B83FF" : "#8CFFFFFF"
+                property color tint: current ? Theme.accentLight : Theme.textDim
                 width: nav.itemWidth
                 height: 70
                 activeFocusOnTab: true
@@ -71,6 +71,7 @@ Item {
                 Accessible.onPressAction: nav.itemTapped(index)
                 Keys.onReturnPressed: nav.itemTapped(index)
                 Keys.onEnterPressed: nav.itemTapped(index)
+                Keys.onSpacePressed: nav.itemTapped(index)
 
                 Behavior on tint { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
 
@@ -81,8 +82,8 @@ Item {
                     radius: 10
                     visible: entry.activeFocus
                     color: "transparent"
-                    border.width: 2
-                    border.color: "white"
+                    border.width: Theme.focusWidth
+                    border.color: Theme.focusRing
                 }
                 Column {
                     id: column

@@ -16,8 +16,8 @@ Column {
 
     Row {
         spacing: 8
-        Icon { name: "headphones"; size: 16; color: "#8B83FF" }
-        Text { text: "ZULETZT GEHÖRT"; color: "#B3FFFFFF"; font.pixelSize: 12; font.bold: true; font.letterSpacing: 1.2 }
+        Icon { name: "headphones"; size: 16; color: Theme.accentLight }
+        Text { text: "ZULETZT GEHÖRT"; color: Theme.textSoft; font.pixelSize: 12; font.bold: true; font.letterSpacing: 1.2 }
     }
     Repeater {
         model: block.entries
@@ -26,7 +26,7 @@ Column {
             width: block.width
             height: 56
             radius: 14
-            color: "#991A1A2E"
+            color: Theme.alpha(Theme.surface, 0.6)
             Accessible.role: Accessible.ListItem
             Accessible.name: modelData.label
 
@@ -35,20 +35,20 @@ Column {
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                 name: "music_note"
                 size: 20
-                color: "#8B83FF"
+                color: Theme.accentLight
             }
             Column {
                 anchors { left: note.right; leftMargin: 10; right: copy.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
                 Text {
                     width: parent.width
                     text: modelData.label
-                    color: "white"; font.pixelSize: 13
+                    color: Theme.text; font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
                 Text {
                     width: parent.width
                     text: modelData.heard
-                    color: "#8CFFFFFF"; font.pixelSize: 11
+                    color: Theme.textDim; font.pixelSize: Theme.fontSmall
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
             }

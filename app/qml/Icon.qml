@@ -1,4 +1,5 @@
 import QtQuick
+import OlvaniFM
 
 // A Material icon by its ligature name.
 Text {
@@ -7,7 +8,7 @@ Text {
     property real size: 18
 
     text: name
-    color: "white"
+    color: Theme.text
     font.family: "Material Icons"
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter

@@ -1,27 +1,33 @@
 import QtQuick
+import OlvaniFM
 
 // A round button showing one icon; reachable by keyboard (Tab, then Enter or Space).
 Rectangle {
     id: button
     property string icon
     property real iconSize: 20
-    property color iconColor: "white"
+    property color iconColor: Theme.text
     property string accessibleName
+    // A button that shows an on/off state (the heart) is a check box to a screen reader.
+    property bool checkable: false
+    property bool checked: false
     signal clicked
 
     implicitWidth: 40
     implicitHeight: 40
     radius: width / 2
-    color: mouse.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
-    border.width: activeFocus ? 2 : 0
-    border.color: "#8B83FF"
+    color: mouse.containsMouse ? Theme.alpha(Theme.text, 0.15) : Theme.alpha(Theme.text, 0.08)
     activeFocusOnTab: true
 
-    Accessible.role: Accessible.Button
+    Accessible.role: checkable ? Accessible.CheckBox : Accessible.Button
     Accessible.name: accessibleName
+    Accessible.checkable: checkable
+    Accessible.checked: checked
     Accessible.onPressAction: button.clicked()
+    Accessible.onToggleAction: button.clicked()
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
 
     Icon {
         anchors.centerIn: parent
@@ -29,6 +35,7 @@ Rectangle {
         size: button.iconSize
         color: button.iconColor
     }
+    FocusRing {}
 
     MouseArea {
         id: mouse

@@ -4,13 +4,16 @@ import OlvaniFM
 
 // The home screen: three tabs kept alive in a stack, the mini player above the
 // floating navigation bar on the tabs other than the radio tab, and the toast.
-Item {
+FocusScope {
     id: shell
     objectName: "mainShell"
     readonly property alias shellState: st
     readonly property alias radioTab: radio
+    readonly property alias shellBar: shellBar
     // The system's bottom inset (none on the desktop).
     property real bottomInset: 0
+
+    focus: true
 
     MainShellState {
         id: st
@@ -29,7 +32,7 @@ Item {
             PlayerScreen {
                 id: radio
                 service: st.service
-                bottomInset: 86 + shell.bottomInset
+                bottomInset: Theme.navBarRoom + shell.bottomInset
                 onOpenExtras: st.tab = 2
             }
             EmptyTab {
@@ -43,16 +46,14 @@ Item {
         }
     }
 
-    // The mini player on the requests and weather tabs.
-    Loader {
+    // The mini player on the requests and weather tabs; created once with the shell.
+    MiniPlayerBar {
         id: shellBar
         objectName: "shellMiniPlayer"
-        active: st.tab !== 0
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 86 + shell.bottomInset + 8 }
-        width: Math.min(parent.width - 24, 1200)
-        sourceComponent: MiniPlayerBar {
-            service: st.service
-        }
+        visible: st.tab !== 0
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + shell.bottomInset + 8 }
+        width: Math.min(parent.width - 24, Theme.contentMaxWidth)
+        service: st.service
     }
 
     GlassNavBar {
@@ -74,12 +75,10 @@ Item {
         maxWidth: Math.min(560, shell.width - 32)
     }
 
-    // Desktop keys.
-    Shortcut {
-        sequence: "Space"
-        context: Qt.WindowShortcut
-        onActivated: (st.tab === 0 || !shellBar.item ? radio.miniPlayer : shellBar.item).barState.togglePlay()
-    }
+    // Space plays and pauses when the keyboard focus is on no control; a focused
+    // control takes Space itself (it presses that control).
+    Keys.onSpacePressed: (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+
     Shortcut {
         sequence: "Ctrl+R"
         context: Qt.WindowShortcut

@@ -6,7 +6,7 @@ Item {
     id: bar
     property LiveRadioService service
     readonly property alias barState: st
-    // Opens the now-playing sheet (a later screen); the state asks for it only with a station.
+    // Opens the now-playing sheet; the state asks for it only with a station.
     signal nowPlayingRequested
 
     implicitHeight: 72
@@ -25,7 +25,7 @@ Item {
         radius: panel.radius + 4
         color: "transparent"
         border.width: 4
-        border.color: st.playing ? "#59FF6584" : "#1F6C63FF"
+        border.color: st.playing ? Theme.alpha(Theme.playing, 0.35) : Theme.alpha(Theme.accent, 0.12)
         Behavior on border.color { ColorAnimation { duration: 200 } }
     }
 
@@ -33,11 +33,12 @@ Item {
         id: panel
         anchors.fill: parent
         radius: 20
-        color: "#F01A1A2E"
-        border.width: bar.activeFocus ? 2.5 : 1.2
-        border.color: st.playing ? "#FF6584" : "#8C6C63FF"
+        color: Theme.alpha(Theme.surface, 0.94)
+        border.width: 1.2
+        border.color: st.playing ? Theme.playing : Theme.alpha(Theme.accent, 0.55)
         Behavior on border.color { ColorAnimation { duration: 200 } }
     }
+    FocusRing { target: bar; radiusOf: panel.radius }
 
     // The whole bar is one tap target (opaque); the buttons take their own taps.
     MouseArea {
@@ -47,10 +48,11 @@ Item {
     }
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: "Wiedergabe: " + st.line1 + ", " + st.line2
+    Accessible.name: "Wiedergabe öffnen: " + st.line1 + ", " + st.line2
     Accessible.onPressAction: st.openNowPlaying()
     Keys.onReturnPressed: st.openNowPlaying()
     Keys.onEnterPressed: st.openNowPlaying()
+    Keys.onSpacePressed: st.openNowPlaying()
 
     StationArtPainter {
         id: art
@@ -75,7 +77,7 @@ Item {
             objectName: "line1"
             width: parent.width
             text: st.line1
-            color: "white"
+            color: Theme.text
             font.pixelSize: 15
             font.bold: true
             elide: Text.ElideRight
@@ -85,7 +87,7 @@ Item {
             objectName: "line2"
             width: parent.width
             text: st.line2
-            color: st.buffering ? "#FF9800" : "#8CFFFFFF"
+            color: st.buffering ? Theme.orange : Theme.textDim
             font.pixelSize: 12
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -96,8 +98,9 @@ Item {
         id: mute
         objectName: "mute"
         anchors { right: play.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
-        icon: st.volumeIcon
-        color: st.muted ? "#FF5252" : "#1FFFFFFF"
+        icon: st.volumeLevel === MiniPlayerBarState.Muted ? "volume_off"
+            : st.volumeLevel === MiniPlayerBarState.Loud ? "volume_up" : "volume_down"
+        color: st.muted ? Theme.alert : Theme.hairline
         accessibleName: st.muted ? "Ton an" : "Stumm schalten"
         onClicked: st.toggleVolume()
     }
@@ -109,19 +112,21 @@ Item {
         anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
         width: 50
         height: 50
+        property real radius: width / 2
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: st.playing || st.buffering ? "Pause" : "Abspielen"
         Accessible.onPressAction: st.togglePlay()
         Keys.onReturnPressed: st.togglePlay()
         Keys.onEnterPressed: st.togglePlay()
+        Keys.onSpacePressed: st.togglePlay()
 
         Rectangle {
             anchors.fill: parent
             radius: width / 2
             gradient: Gradient {
-                GradientStop { position: 0; color: "#8B83FF" }
-                GradientStop { position: 1; color: "#6C63FF" }
+                GradientStop { position: 0; color: Theme.accentLight }
+                GradientStop { position: 1; color: Theme.accent }
             }
         }
         Rectangle {
@@ -130,17 +135,11 @@ Item {
             opacity: st.playing ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 200 } }
             gradient: Gradient {
-                GradientStop { position: 0; color: "#FF8FA3" }
-                GradientStop { position: 1; color: "#FF6584" }
+                GradientStop { position: 0; color: Theme.playingLight }
+                GradientStop { position: 1; color: Theme.playing }
             }
         }
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            color: "transparent"
-            border.width: play.activeFocus ? 2 : 0
-            border.color: "white"
-        }
+        FocusRing { target: play }
         Spinner {
             objectName: "busy"
             anchors.centerIn: parent

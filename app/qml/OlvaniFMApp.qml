@@ -11,13 +11,13 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 480
     visible: true
-    color: "#0F0F23"
+    color: Theme.window
 
     Material.theme: Material.Dark
-    Material.primary: "#6C63FF"
-    Material.accent: "#6C63FF"
-    Material.background: "#121212"
-    Material.foreground: "white"
+    Material.primary: Theme.accent
+    Material.accent: Theme.accent
+    Material.background: Theme.background
+    Material.foreground: Theme.text
 
     OlvaniFMAppState {
         id: appState
@@ -25,5 +25,6 @@ ApplicationWindow {
 
     MainShell {
         anchors.fill: parent
+        focus: true
     }
 }

@@ -5,19 +5,19 @@ import OlvaniFM
 // icon, then the text, all in the pill's colour.
 Rectangle {
     id: pill
-    property color pillColor: "white"
+    property color pillColor: Theme.text
     property string text
     property string icon: ""
     property bool pulsing: false
-    property color dotColor: "#00E676"
+    property color dotColor: Theme.live
     property real dotSize: 5
 
     implicitWidth: row.implicitWidth + 14
     implicitHeight: 22
     radius: height / 2
-    color: "#A60F0F23"
+    color: Theme.alpha(Theme.window, 0.65)
     border.width: 1
-    border.color: Qt.rgba(pillColor.r, pillColor.g, pillColor.b, 0.35)
+    border.color: Theme.alpha(pillColor, 0.35)
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 

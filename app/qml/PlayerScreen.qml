@@ -12,7 +12,7 @@ AnimatedGlowBackground {
     readonly property alias screenState: st
     readonly property alias miniPlayer: miniBar
     // Room kept free at the bottom for the floating navigation bar.
-    property real bottomInset: 86
+    property real bottomInset: Theme.navBarRoom
     signal openExtras
     signal nowPlayingRequested
 
@@ -31,7 +31,7 @@ AnimatedGlowBackground {
         Item {
             objectName: "header"
             x: (parent.width - width) / 2
-            width: Math.min(parent.width - 32, 1200)
+            width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
             height: 44
 
             GradientText {
@@ -41,8 +41,8 @@ AnimatedGlowBackground {
                 font.pixelSize: 24
                 font.bold: true
                 font.letterSpacing: 2
-                from: "#8B83FF"
-                to: "#FF6584"
+                from: Theme.accentLight
+                to: Theme.playing
                 Accessible.role: Accessible.Heading
                 Accessible.name: "Olvani FM"
             }
@@ -50,12 +50,12 @@ AnimatedGlowBackground {
                 objectName: "headerBadge"
                 visible: st.headerLive
                 anchors { left: brand.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
-                pillColor: "#FF5252"
-                dotColor: "#FF5252"
+                pillColor: Theme.alert
+                dotColor: Theme.alert
                 dotSize: 6
                 pulsing: true
                 text: st.headerBadgeText
-                color: "#33FF5252"
+                color: Theme.alpha(Theme.alert, 0.2)
             }
             IconButton {
                 objectName: "refresh"
@@ -69,7 +69,7 @@ AnimatedGlowBackground {
         MiniPlayerBar {
             id: miniBar
             x: (parent.width - width) / 2
-            width: Math.min(parent.width - 32, 1200)
+            width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
             service: screen.service
             onNowPlayingRequested: screen.nowPlayingRequested()
         }
@@ -77,25 +77,25 @@ AnimatedGlowBackground {
         // The audio-status banner, while start-up reports a problem.
         Loader {
             objectName: "audioStatusBanner"
-            active: st.showAudioStatus
+            active: AppGlobals.showAudioStatus
             visible: active
             x: (parent.width - width) / 2
-            width: Math.min(parent.width - 32, 1200)
+            width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
             sourceComponent: Rectangle {
                 height: bannerText.implicitHeight + 16
                 radius: 12
-                color: Qt.rgba(st.audioStatusColor.r, st.audioStatusColor.g, st.audioStatusColor.b, 0.12)
+                color: Theme.alpha(AppGlobals.audioStatusColor, 0.12)
                 border.width: 1
-                border.color: Qt.rgba(st.audioStatusColor.r, st.audioStatusColor.g, st.audioStatusColor.b, 0.4)
-                opacity: st.audioServiceReady ? 0 : 1
+                border.color: Theme.alpha(AppGlobals.audioStatusColor, 0.4)
+                opacity: AppGlobals.audioServiceReady ? 0 : 1
                 Behavior on opacity { NumberAnimation { duration: 500 } }
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: st.audioStatusText
+                Accessible.name: AppGlobals.audioStatusText
                 Text {
                     id: bannerText
                     anchors.centerIn: parent
-                    text: st.audioStatusText
-                    color: st.audioStatusColor
+                    text: AppGlobals.audioStatusText
+                    color: AppGlobals.audioStatusColor
                     font.pixelSize: 12
                     font.bold: true
                 }
@@ -121,7 +121,7 @@ AnimatedGlowBackground {
         Column {
             id: content
             x: (list.width - width) / 2
-            width: Math.min(list.width - 32, 1200)
+            width: Math.min(list.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
             spacing: 18
             topPadding: 6
 
@@ -132,10 +132,10 @@ AnimatedGlowBackground {
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
-                    Icon { name: "library_music"; size: 18; color: "#8B83FF" }
+                    Icon { name: "library_music"; size: 18; color: Theme.accentLight }
                     Text {
                         text: "DEINE SENDER"
-                        color: "#D9FFFFFF"
+                        color: Theme.textStrong
                         font.pixelSize: 13
                         font.bold: true
                         font.letterSpacing: 1.4
@@ -147,7 +147,7 @@ AnimatedGlowBackground {
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     visible: st.liveCountText !== ""
                     text: st.liveCountText
-                    color: "#00E676"
+                    color: Theme.live
                     font.pixelSize: 13
                     font.bold: true
                 }
@@ -156,13 +156,14 @@ AnimatedGlowBackground {
             // Loading.
             Item {
                 objectName: "loadingIndicator"
-                visible: st.stationArea === "loading"
+                readonly property bool shown: st.stationArea === PlayerScreenState.Loading
+                visible: shown
                 width: parent.width
-                height: st.stationArea === "loading" ? 160 : 0
+                height: shown ? 160 : 0
                 Spinner {
                     anchors.centerIn: parent
                     size: 36
-                    running: st.stationArea === "loading"
+                    running: parent.shown
                     Accessible.ignored: false
                     Accessible.role: Accessible.Indicator
                     Accessible.name: "Sender werden geladen"
@@ -172,17 +173,18 @@ AnimatedGlowBackground {
             // The error block.
             Column {
                 objectName: "errorBlock"
-                visible: st.stationArea === "error"
+                readonly property bool shown: st.stationArea === PlayerScreenState.Error
+                visible: shown
                 width: parent.width
-                height: st.stationArea === "error" ? implicitHeight : 0
+                height: shown ? implicitHeight : 0
                 spacing: 12
                 topPadding: 30
                 bottomPadding: 30
-                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: 44; color: "#8CFFFFFF" }
+                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: 44; color: Theme.textDim }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Sender konnten nicht geladen werden"
-                    color: "white"
+                    color: Theme.text
                     font.pixelSize: 15
                 }
                 Rectangle {
@@ -191,15 +193,16 @@ AnimatedGlowBackground {
                     width: retryText.implicitWidth + 36
                     height: 40
                     radius: 20
-                    color: retryMouse.containsMouse ? "#8B83FF" : "#6C63FF"
-                    border.width: activeFocus ? 2 : 0
-                    border.color: "white"
+                    color: retryMouse.containsMouse ? Theme.accentLight : Theme.accent
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: "Erneut versuchen"
                     Accessible.onPressAction: st.retryStations()
                     Keys.onReturnPressed: st.retryStations()
-                    Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: "white"; font.pixelSize: 14; font.bold: true }
+                    Keys.onEnterPressed: st.retryStations()
+                    Keys.onSpacePressed: st.retryStations()
+                    FocusRing {}
+                    Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: Theme.text; font.pixelSize: 14; font.bold: true }
                     MouseArea { id: retryMouse; anchors.fill: parent; hoverEnabled: true; onClicked: st.retryStations() }
                 }
             }
@@ -208,9 +211,10 @@ AnimatedGlowBackground {
             Grid {
                 id: grid
                 objectName: "stationGrid"
-                visible: st.stationArea === "grid"
+                readonly property bool shown: st.stationArea === PlayerScreenState.Grid
+                visible: shown
                 width: parent.width
-                height: st.stationArea === "grid" ? implicitHeight : 0
+                height: shown ? implicitHeight : 0
                 columns: st.columnsFor(width)
                 columnSpacing: 14
                 rowSpacing: 14
@@ -248,6 +252,26 @@ AnimatedGlowBackground {
                 onCopyRequested: (shareText) => st.copyTrack(shareText)
             }
         }
+    }
+
+    // Keyboard focus moving through the list scrolls the focused item into view,
+    // clear of the navigation bar that floats over the list's bottom.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() { screen.revealFocusedItem() }
+    }
+    function revealFocusedItem() {
+        const item = screen.Window.activeFocusItem
+        let p = item
+        while (p && p !== content) p = p.parent
+        if (!p) return
+        const margin = 12
+        const r = item.mapToItem(content, 0, 0, item.width, item.height)
+        const visibleHeight = list.height - screen.bottomInset
+        let y = list.contentY
+        if (r.y + r.height + margin > y + visibleHeight) y = r.y + r.height + margin - visibleHeight
+        if (r.y - margin < y) y = r.y - margin
+        list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height))
     }
 
     // The pull-to-refresh indicator.

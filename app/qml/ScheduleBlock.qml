@@ -10,10 +10,10 @@ Rectangle {
 
     visible: hasContent
     height: hasContent ? content.implicitHeight + 28 : 0
-    radius: 18
-    color: "#B31A1A2E"
+    radius: Theme.cardRadius
+    color: Theme.alpha(Theme.surface, 0.7)
     border.width: 1
-    border.color: "#1FFFFFFF"
+    border.color: Theme.hairline
     Accessible.role: Accessible.Grouping
     Accessible.name: "Sendungsplan"
 
@@ -24,28 +24,28 @@ Rectangle {
 
         Row {
             spacing: 8
-            Icon { name: "calendar_month"; size: 16; color: "#8B83FF" }
-            Text { text: "SENDUNGSPLAN"; color: "#B3FFFFFF"; font.pixelSize: 12; font.bold: true; font.letterSpacing: 1.2 }
+            Icon { name: "calendar_month"; size: 16; color: Theme.accentLight }
+            Text { text: "SENDUNGSPLAN"; color: Theme.textSoft; font.pixelSize: 12; font.bold: true; font.letterSpacing: 1.2 }
         }
         Row {
             objectName: "currentRow"
             visible: !!block.currentShow
             width: parent.width
             spacing: 10
-            PulsingDot { color: "#00E676"; dotSize: 6; anchors.verticalCenter: parent.verticalCenter }
+            PulsingDot { color: Theme.live; dotSize: 6; anchors.verticalCenter: parent.verticalCenter }
             Column {
                 width: parent.width - 28
-                Text { text: "Gerade live"; color: "#00E676"; font.pixelSize: 11; font.bold: true }
+                Text { text: "Gerade live"; color: Theme.live; font.pixelSize: Theme.fontSmall; font.bold: true }
                 Text {
                     width: parent.width
                     text: block.currentShow ? block.currentShow.show : ""
-                    color: "white"; font.pixelSize: 14; font.bold: true
+                    color: Theme.text; font.pixelSize: 14; font.bold: true
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
                 Text {
                     width: parent.width
                     text: block.currentShow ? block.currentShow.line : ""
-                    color: "#8CFFFFFF"; font.pixelSize: 12
+                    color: Theme.textDim; font.pixelSize: 12
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
             }
@@ -55,20 +55,20 @@ Rectangle {
             visible: !!block.nextShow
             width: parent.width
             spacing: 10
-            Icon { name: "schedule"; size: 18; color: "#8CFFFFFF"; anchors.verticalCenter: parent.verticalCenter }
+            Icon { name: "schedule"; size: 18; color: Theme.textDim; anchors.verticalCenter: parent.verticalCenter }
             Column {
                 width: parent.width - 28
-                Text { text: "ALS NÄCHSTES"; color: "#B3FFFFFF"; font.pixelSize: 11; font.bold: true; font.letterSpacing: 1 }
+                Text { text: "ALS NÄCHSTES"; color: Theme.textSoft; font.pixelSize: Theme.fontSmall; font.bold: true; font.letterSpacing: 1 }
                 Text {
                     width: parent.width
                     text: block.nextShow ? block.nextShow.show : ""
-                    color: "white"; font.pixelSize: 14; font.bold: true
+                    color: Theme.text; font.pixelSize: 14; font.bold: true
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
                 Text {
                     width: parent.width
                     text: block.nextShow ? block.nextShow.line : ""
-                    color: "#8CFFFFFF"; font.pixelSize: 12
+                    color: Theme.textDim; font.pixelSize: 12
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
             }

@@ -5,7 +5,7 @@ import OlvaniFM
 Item {
     id: spark
     property var samples: []
-    property color color: "#6C63FF"
+    property color color: Theme.accent
 
     implicitHeight: 34
     Accessible.role: Accessible.Graphic
@@ -15,7 +15,7 @@ Item {
         anchors.centerIn: parent
         visible: spark.samples.length < 2
         text: "Trend wird gesammelt …"
-        color: Qt.rgba(1, 1, 1, 0.3)
+        color: Theme.alpha(Theme.text, 0.3)
         font.pixelSize: 10
     }
     SparkPainter {

@@ -1,7 +1,8 @@
 import QtQuick
 import OlvaniFM
 
-// One station of the grid. Every value comes from the state's card model.
+// One station of the grid. Every value comes from the state's card model; the
+// kinds (frame, badge, action) get their looks here.
 Item {
     id: card
     objectName: "card_" + stationId
@@ -9,25 +10,37 @@ Item {
     required property string name
     required property string genre
     required property bool selected
-    required property bool active
-    required property real artOpacity
-    required property string frame
-    required property string badgeText
-    required property color badgeColor
-    required property string badgeIcon
-    required property bool badgePulsing
-    required property string line1
-    required property color line1Color
-    required property string line2
     required property bool favourite
-    required property string actionIcon
-    required property color actionColor
+    required property real artOpacity
+    required property int frame
+    required property int badge
+    required property string badgeText
+    required property string line1
+    required property bool line1Warning
+    required property string line2
+    required property int action
 
     signal tapped
     signal heartTapped
 
-    readonly property color frameColor: frame === "active" ? "#FF6584" : frame === "selected" ? "#6C63FF" : "#1FFFFFFF"
-    readonly property real glowStrength: frame === "active" ? 0.45 : frame === "selected" ? 0.2 : 0
+    readonly property color frameColor: frame === CardFrame.Active ? Theme.playing
+                                      : frame === CardFrame.Selected ? Theme.accent
+                                      : Theme.hairline
+    readonly property real glowStrength: frame === CardFrame.Active ? 0.45
+                                       : frame === CardFrame.Selected ? 0.2 : 0
+    readonly property color badgeColor: badge === CardBadge.ComingSoon ? Theme.amber
+                                      : badge === CardBadge.Maintenance ? Theme.orange
+                                      : badge === CardBadge.Live ? Theme.live
+                                      : Theme.textDim
+    readonly property string badgeIcon: badge === CardBadge.ComingSoon ? "schedule"
+                                      : badge === CardBadge.Maintenance ? "build" : ""
+    readonly property string actionIcon: action === CardAction.ComingSoon ? "schedule"
+                                       : action === CardAction.Maintenance ? "build"
+                                       : action === CardAction.Pause ? "pause" : "play_arrow"
+    readonly property color actionColor: action === CardAction.ComingSoon ? Theme.amber
+                                       : action === CardAction.Maintenance ? Theme.orange
+                                       : action === CardAction.Pause ? Theme.playing
+                                       : Theme.accentLight
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
@@ -35,6 +48,7 @@ Item {
     Accessible.onPressAction: card.tapped()
     Keys.onReturnPressed: card.tapped()
     Keys.onEnterPressed: card.tapped()
+    Keys.onSpacePressed: card.tapped()
 
     // The glow around the frame.
     Rectangle {
@@ -43,16 +57,16 @@ Item {
         radius: frameRect.radius + 4
         color: "transparent"
         border.width: 4
-        border.color: Qt.rgba(card.frameColor.r, card.frameColor.g, card.frameColor.b, card.glowStrength)
+        border.color: Theme.alpha(card.frameColor, card.glowStrength)
         Behavior on border.color { ColorAnimation { duration: 250 } }
     }
 
     Rectangle {
         id: frameRect
         anchors.fill: parent
-        radius: 18
-        color: "#E61A1A2E"
-        border.width: card.activeFocus ? 2.5 : 1.5
+        radius: Theme.cardRadius
+        color: Theme.alpha(Theme.surface, 0.9)
+        border.width: 1.5
         border.color: card.frameColor
         Behavior on border.color { ColorAnimation { duration: 250 } }
 
@@ -66,13 +80,13 @@ Item {
                 stationId: card.stationId
                 t: 0
                 artOpacity: card.artOpacity
-                cornerRadius: 16.5
+                cornerRadius: Theme.cardRadius - 1.5
             }
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0.45; color: "#000F0F23" }
-                    GradientStop { position: 1.0; color: "#D90F0F23" }
+                    GradientStop { position: 0.45; color: Theme.alpha(Theme.window, 0) }
+                    GradientStop { position: 1.0; color: Theme.alpha(Theme.window, 0.85) }
                 }
             }
             Pill {
@@ -81,7 +95,7 @@ Item {
                 pillColor: card.badgeColor
                 text: card.badgeText
                 icon: card.badgeIcon
-                pulsing: card.badgePulsing
+                pulsing: card.badge === CardBadge.Live
             }
             Rectangle {
                 objectName: "activeLabel"
@@ -90,12 +104,12 @@ Item {
                 width: activeText.implicitWidth + 14
                 height: 22
                 radius: 11
-                color: "#6C63FF"
+                color: Theme.accent
                 Text {
                     id: activeText
                     anchors.centerIn: parent
                     text: "AKTIV"
-                    color: "white"
+                    color: Theme.text
                     font.pixelSize: 10
                     font.bold: true
                     font.letterSpacing: 0.6
@@ -107,7 +121,7 @@ Item {
                 Text {
                     width: parent.width
                     text: card.name
-                    color: "white"
+                    color: Theme.text
                     font.pixelSize: 17
                     font.bold: true
                     elide: Text.ElideRight
@@ -116,7 +130,7 @@ Item {
                 Text {
                     width: parent.width
                     text: card.genre
-                    color: "#B3FFFFFF"
+                    color: Theme.textSoft
                     font.pixelSize: 12
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -136,7 +150,7 @@ Item {
                     objectName: "line1"
                     width: parent.width
                     text: card.line1
-                    color: card.line1Color
+                    color: card.line1Warning ? Theme.orange : Theme.text
                     font.pixelSize: 12
                     font.bold: true
                     elide: Text.ElideRight
@@ -146,7 +160,7 @@ Item {
                     objectName: "line2"
                     width: parent.width
                     text: card.line2
-                    color: "#8CFFFFFF"
+                    color: Theme.textDim
                     font.pixelSize: 11
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -160,8 +174,10 @@ Item {
                 height: 34
                 color: "transparent"
                 icon: card.favourite ? "favorite" : "favorite_border"
-                iconColor: card.favourite ? "#FF6584" : "#73FFFFFF"
-                accessibleName: card.favourite ? card.name + " aus Favoriten entfernen" : card.name + " als Favorit merken"
+                iconColor: card.favourite ? Theme.playing : Theme.textFaint
+                accessibleName: card.name + " als Favorit"
+                checkable: true
+                checked: card.favourite
                 onClicked: card.heartTapped()
                 z: 2
             }
@@ -173,7 +189,7 @@ Item {
                 width: 34
                 height: 34
                 radius: 17
-                color: Qt.rgba(card.actionColor.r, card.actionColor.g, card.actionColor.b, 0.2)
+                color: Theme.alpha(card.actionColor, 0.2)
                 Icon {
                     anchors.centerIn: parent
                     name: card.actionIcon
@@ -183,6 +199,7 @@ Item {
             }
         }
     }
+    FocusRing { target: card; radiusOf: Theme.cardRadius }
 
     MouseArea {
         anchors.fill: parent

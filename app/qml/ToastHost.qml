@@ -1,31 +1,57 @@
 import QtQuick
 import OlvaniFM
 
-// The floating snack bar of the radio screens (one message at a time).
-Rectangle {
-    id: toast
+// The floating snack bar of the radio screens (one message at a time). A light
+// border and a shadow set it off the dark screens behind it.
+Item {
+    id: host
     objectName: "toast"
     property real maxWidth: 560
+    readonly property color background: ToastQueue.tone === ToastQueue.Success ? Theme.live : Theme.surface
+    readonly property alias text: label.text
 
     width: Math.min(maxWidth, label.implicitWidth + 40)
     height: label.implicitHeight + 24
-    radius: 10
-    color: ToastQueue.color
     opacity: ToastQueue.visible ? 1 : 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
     Accessible.role: Accessible.AlertMessage
     Accessible.name: ToastQueue.text
 
-    Text {
-        id: label
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, toast.maxWidth - 40)
-        text: ToastQueue.text
-        // Dark text on light backgrounds (the green copy confirmation), white otherwise.
-        color: (0.299 * toast.color.r + 0.587 * toast.color.g + 0.114 * toast.color.b) > 0.5 ? "#0F0F23" : "white"
-        font.pixelSize: 13
-        wrapMode: Text.Wrap
+    // The shadow: two soft layers below and around the box.
+    Rectangle {
+        anchors.fill: box
+        anchors.margins: -6
+        anchors.topMargin: -2
+        radius: box.radius + 6
+        color: Theme.alpha("black", 0.25)
+    }
+    Rectangle {
+        anchors.fill: box
+        anchors.margins: -3
+        anchors.topMargin: 0
+        radius: box.radius + 3
+        color: Theme.alpha("black", 0.35)
+    }
+    Rectangle {
+        id: box
+        objectName: "toastBox"
+        anchors.fill: parent
+        radius: 10
+        color: host.background
+        border.width: 1
+        border.color: Theme.alpha(Theme.text, 0.28)
+
+        Text {
+            id: label
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, host.maxWidth - 40)
+            text: ToastQueue.text
+            // Dark text on the green confirmation, white otherwise.
+            color: ToastQueue.tone === ToastQueue.Success ? Theme.window : Theme.text
+            font.pixelSize: Theme.fontBody
+            wrapMode: Text.Wrap
+        }
     }
     MouseArea {
         anchors.fill: parent

@@ -1,15 +1,11 @@
-// Haptic feedback by kind of action. The desktop has no haptic motor: the
-// calls are counted (tests observe them) and logged at debug level.
+// Haptic feedback by kind of action. The desktop has no haptic motor, so a
+// request is only written to the debug log.
 #pragma once
-
-#include <array>
 
 namespace olvani {
 
 enum class HapticKind { selectionClick, lightImpact, mediumImpact, heavyImpact };
 
 void haptic(HapticKind kind);
-// How often each kind was requested in this process.
-int hapticCount(HapticKind kind);
 
 }  // namespace olvani

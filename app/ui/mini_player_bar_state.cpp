@@ -1,7 +1,7 @@
 #include "ui/mini_player_bar_state.h"
 
 #include "core/station_art.h"
-#include "startup.h"
+#include "ui/app_globals.h"
 #include "ui/haptics.h"
 
 namespace olvani {
@@ -39,9 +39,24 @@ QString MiniPlayerBarState::line2() const {
     return *display;
 }
 
-QString MiniPlayerBarState::volumeIcon() const {
-    if (_volume <= 0) return QStringLiteral("volume_off");
-    return _volume >= 0.5 ? QStringLiteral("volume_up") : QStringLiteral("volume_down");
+double MiniPlayerBarState::volume() const {
+    FmBaseHandler* handler = audioHandler();
+    return handler ? handler->player()->volume() : 1.0;
+}
+
+MiniPlayerBarState::VolumeLevel MiniPlayerBarState::volumeLevel() const {
+    const double v = volume();
+    if (v <= 0) return VolumeLevel::Muted;
+    return v >= 0.5 ? VolumeLevel::Loud : VolumeLevel::Quiet;
+}
+
+void MiniPlayerBarState::_onSubscribed(FmBaseHandler* handler) {
+    if (_volumeSub) disconnect(_volumeSub);
+    _volumeSub = {};
+    if (handler)
+        _volumeSub = connect(handler->player(), &AudioPlayer::volumeChanged, this,
+                             &MiniPlayerBarState::volumeChanged);
+    emit volumeChanged();
 }
 
 void MiniPlayerBarState::togglePlay() {
@@ -54,7 +69,7 @@ void MiniPlayerBarState::togglePlay() {
     if (_playState == PlayState::playing || _playState == PlayState::buffering) {
         _setWantPlaying(false);
         _setPlayState(PlayState::paused);
-        if (_audioHandler) _audioHandler->pause();
+        if (FmBaseHandler* handler = audioHandler()) handler->pause();
         return;
     }
     _playStationById(station->id, false);
@@ -66,30 +81,25 @@ void MiniPlayerBarState::playStationById(const QString& id, bool withHaptic) {
 
 void MiniPlayerBarState::toggleVolume() {
     haptic(HapticKind::selectionClick);
-    if (_volume > 0) {
-        _lastVolume = _volume;
-        _volume = 0;
+    const double current = volume();
+    if (current > 0) {
+        _lastVolume = current;
+        setVolume(0);
     } else {
-        _volume = _lastVolume;
+        setVolume(_lastVolume);
     }
-    emit volumeChanged();
-    if (_audioHandler) _audioHandler->setVolume(_volume);
 }
 
 void MiniPlayerBarState::setVolume(double volume) {
-    volume = std::clamp(volume, 0.0, 1.0);
-    if (volume != _volume) {
-        _volume = volume;
-        emit volumeChanged();
-    }
-    if (_audioHandler) _audioHandler->setVolume(_volume);
+    // The player tells every bar through volumeChanged.
+    if (FmBaseHandler* handler = audioHandler()) handler->setVolume(std::clamp(volume, 0.0, 1.0));
 }
 
 void MiniPlayerBarState::stop() {
     haptic(HapticKind::lightImpact);
     _setWantPlaying(false);
     _setPlayState(PlayState::idle);
-    if (_audioHandler) _audioHandler->stop();
+    if (FmBaseHandler* handler = audioHandler()) handler->stop();
 }
 
 void MiniPlayerBarState::openNowPlaying() {

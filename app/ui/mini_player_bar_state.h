@@ -1,6 +1,8 @@
 // The mini player's state: the selected station and what is on air, mute and
 // play/pause. It owns the playback commands the now-playing sheet and the
-// hidden tuner use.
+// hidden tuner use. The volume it shows is the player's own, so every bar and
+// the desktop's media controls agree; a bar keeps only the volume to restore
+// when it unmutes.
 #pragma once
 
 #include "ui/radio_view_state.h"
@@ -17,9 +19,12 @@ class MiniPlayerBarState : public RadioViewState {
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(double lastVolume READ lastVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted NOTIFY volumeChanged)
-    // Material icon name: "volume_off", "volume_up" or "volume_down".
-    Q_PROPERTY(QString volumeIcon READ volumeIcon NOTIFY volumeChanged)
+    Q_PROPERTY(VolumeLevel volumeLevel READ volumeLevel NOTIFY volumeChanged)
 public:
+    // The speaker the mute button shows: muted at 0, loud from 0.5, quiet below.
+    enum class VolumeLevel { Muted, Quiet, Loud };
+    Q_ENUM(VolumeLevel)
+
     static const QString pickStationText;
 
     explicit MiniPlayerBarState(QObject* parent = nullptr);
@@ -30,10 +35,10 @@ public:
     QString stationId() const;
     QString line1() const;
     QString line2() const;
-    double volume() const { return _volume; }
+    double volume() const;
     double lastVolume() const { return _lastVolume; }
-    bool muted() const { return _volume <= 0; }
-    QString volumeIcon() const;
+    bool muted() const { return volume() <= 0; }
+    VolumeLevel volumeLevel() const;
 
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void playStationById(const QString& id, bool withHaptic = true);
@@ -48,9 +53,12 @@ signals:
     void volumeChanged();
     void nowPlayingRequested();
 
+protected:
+    void _onSubscribed(FmBaseHandler* handler) override;
+
 private:
-    double _volume = 1.0;
     double _lastVolume = 1.0;
+    QMetaObject::Connection _volumeSub;
 };
 
 }  // namespace olvani

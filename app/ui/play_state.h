@@ -4,11 +4,25 @@
 
 #include "playback/audio_player.h"
 
-#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 namespace olvani {
 
-enum class PlayState { idle, buffering, playing, paused };
+namespace PlayStates {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(PlayState)
+
+enum class PlayState {
+    idle,       // nothing plays and the listener does not want playback
+    buffering,  // connecting, or the listener wants playback the player does not give yet
+    playing,    // audio is playing
+    paused,     // a stream is loaded, not playing, and the listener does not want it
+};
+Q_ENUM_NS(PlayState)
+}  // namespace PlayStates
+
+using PlayStates::PlayState;
 
 // While the listener wants playback, every non-playing state shows as connecting.
 constexpr PlayState toPlayState(const PlayerState& state, bool wantPlaying) {

@@ -1,12 +1,11 @@
 // The radio tab's state: starts the service, maps the player's state, and
-// computes everything the tab shows (header, banner, section head, station
-// cards, schedule and history blocks).
+// computes everything the tab shows (header, section head, station cards,
+// schedule and history blocks). The audio-status banner binds to AppGlobals.
 #pragma once
 
 #include "ui/radio_view_state.h"
 #include "ui/station_card_model.h"
 
-#include <QColor>
 #include <QVariant>
 
 namespace olvani {
@@ -19,33 +18,30 @@ class PlayerScreenState : public RadioViewState {
     Q_PROPERTY(QString headerBadgeText READ headerBadgeText NOTIFY viewChanged)
     // Empty until the first successful status poll, then "L/N live".
     Q_PROPERTY(QString liveCountText READ liveCountText NOTIFY viewChanged)
-    // "loading", "error" or "grid".
-    Q_PROPERTY(QString stationArea READ stationArea NOTIFY viewChanged)
+    Q_PROPERTY(StationArea stationArea READ stationArea NOTIFY viewChanged)
+    // {show, line} of the show on air and of the next one; undefined when there is none.
     Q_PROPERTY(QVariant currentShow READ currentShow NOTIFY viewChanged)
     Q_PROPERTY(QVariant nextShow READ nextShow NOTIFY viewChanged)
+    // The newest five tracks of the current station: {label, heard, shareText}.
     Q_PROPERTY(QVariantList history READ history NOTIFY viewChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(bool retrying READ retrying NOTIFY refreshingChanged)
-    Q_PROPERTY(bool showAudioStatus READ showAudioStatus NOTIFY viewChanged)
-    Q_PROPERTY(bool audioServiceReady READ audioServiceReady NOTIFY viewChanged)
-    Q_PROPERTY(QString audioStatusText READ audioStatusText NOTIFY viewChanged)
-    Q_PROPERTY(QColor audioStatusColor READ audioStatusColor NOTIFY viewChanged)
 public:
+    // What the station area shows: a progress indicator, the error block or the grid.
+    enum class StationArea { Loading, Error, Grid };
+    Q_ENUM(StationArea)
+
     explicit PlayerScreenState(QObject* parent = nullptr);
 
     StationCardModel* cards() const { return _cards; }
     QString headerBadgeText() const;
     QString liveCountText() const { return _liveCountText; }
-    QString stationArea() const { return _stationArea; }
+    StationArea stationArea() const { return _stationArea; }
     QVariant currentShow() const { return _currentShow; }
     QVariant nextShow() const { return _nextShow; }
     QVariantList history() const { return _history; }
     bool refreshing() const { return _refreshing; }
     bool retrying() const { return _retrying; }
-    bool showAudioStatus() const { return _showStatus; }
-    bool audioServiceReady() const { return _serviceReady; }
-    QString audioStatusText() const { return _statusText; }
-    QColor audioStatusColor() const { return _statusColor; }
 
     // Columns of the station grid for the width available to the list.
     Q_INVOKABLE static int columnsFor(double width);
@@ -59,10 +55,8 @@ public:
     Q_INVOKABLE void pullRefresh();
     // The error block's button: loads the station list again, then refreshes.
     Q_INVOKABLE void retryStations();
+    // A history tile's copy button.
     Q_INVOKABLE void copyTrack(const QString& shareText);
-
-    // One card's row for `station` (exposed for tests through the model).
-    QVariantMap _buildStationCard(const Station& station) const;
 
 signals:
     void refreshingChanged();
@@ -77,16 +71,12 @@ private:
 
     StationCardModel* _cards;
     QString _liveCountText;
-    QString _stationArea = QStringLiteral("loading");
+    StationArea _stationArea = StationArea::Loading;
     QVariant _currentShow;
     QVariant _nextShow;
     QVariantList _history;
     bool _refreshing = false;
     bool _retrying = false;
-    bool _showStatus = false;
-    bool _serviceReady = false;
-    QString _statusText;
-    QColor _statusColor;
 };
 
 }  // namespace olvani

@@ -1,6 +1,6 @@
 #include "ui/radio_view_state.h"
 
-#include "startup.h"
+#include "ui/app_globals.h"
 #include "ui/haptics.h"
 #include "ui/toast_queue.h"
 #include "ui/ui_log.h"
@@ -45,35 +45,24 @@ void RadioViewState::initState() {
     _rebuild();
 }
 
-QString RadioViewState::playStateName() const {
-    switch (_playState) {
-        case PlayState::idle:
-            return QStringLiteral("idle");
-        case PlayState::buffering:
-            return QStringLiteral("buffering");
-        case PlayState::playing:
-            return QStringLiteral("playing");
-        case PlayState::paused:
-            return QStringLiteral("paused");
-    }
-    return {};
-}
-
 void RadioViewState::_rebuild() {
     _subscribeToPlayer();
     emit viewChanged();
 }
 
 void RadioViewState::_subscribeToPlayer() {
-    FmBaseHandler* handler = _audioHandler;
+    FmBaseHandler* handler = audioHandler();
     if (handler == _subscribedHandler) return;
     _subscribedHandler = handler;
     if (_playerSub) disconnect(_playerSub);
     _playerSub = {};
-    if (!handler) return;
-    _playerSub = handler->player()->subscribePlayerState(
-        this, [this](PlayerState state) { _onPlayerState(state); });
+    if (handler)
+        _playerSub = handler->player()->subscribePlayerState(
+            this, [this](PlayerState state) { _onPlayerState(state); });
+    _onSubscribed(handler);
 }
+
+void RadioViewState::_onSubscribed(FmBaseHandler*) {}
 
 void RadioViewState::_onPlayerState(const PlayerState& state) {
     _setPlayState(toPlayState(state, _wantPlaying()));
@@ -90,17 +79,18 @@ void RadioViewState::_onServiceChanged() {
     _rebuild();
     if (!_current) return;
     const std::optional<LiveStatus> status = _service->statusOf(_current->id);
-    if (!status || !_audioHandler) return;
-    _audioHandler->updateNowPlaying(status->title ? status->title : status->streamTitle,
-                                    status->artist);
+    if (!status || !audioHandler()) return;
+    audioHandler()->updateNowPlaying(status->title ? status->title : status->streamTitle,
+                                     status->artist);
 }
 
 bool RadioViewState::_wantPlaying() const {
-    return _audioHandler && _audioHandler->wantPlaying;
+    FmBaseHandler* handler = audioHandler();
+    return handler && handler->wantPlaying;
 }
 
 void RadioViewState::_setWantPlaying(bool want) {
-    if (_audioHandler) _audioHandler->wantPlaying = want;
+    if (FmBaseHandler* handler = audioHandler()) handler->wantPlaying = want;
 }
 
 void RadioViewState::_toast(const QString& message) {
@@ -120,11 +110,12 @@ QFuture<void> RadioViewState::_playStationById(const QString& id, bool withHapti
     _current = station;
     _setWantPlaying(true);
     _setPlayState(PlayState::buffering);
-    if (!_audioHandler) {
+    FmBaseHandler* handler = audioHandler();
+    if (!handler) {
         qCWarning(lcUi) << "no audio handler: cannot play" << station->id;
         return QtFuture::makeReadyFuture();
     }
-    return _audioHandler->playStation(*station);
+    return handler->playStation(*station);
 }
 
 }  // namespace olvani

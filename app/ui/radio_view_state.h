@@ -26,8 +26,7 @@ class RadioViewState : public QObject, public QQmlParserStatus {
         olvani::LiveRadioService* service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY viewChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY viewChanged)
-    // "idle", "buffering", "playing" or "paused".
-    Q_PROPERTY(QString playStateName READ playStateName NOTIFY viewChanged)
+    Q_PROPERTY(olvani::PlayState playState READ playState NOTIFY viewChanged)
     // The station last started here, replaced by the selected one on every notification.
     Q_PROPERTY(QString currentId READ currentId NOTIFY viewChanged)
     QML_ANONYMOUS
@@ -43,7 +42,6 @@ public:
     PlayState playState() const { return _playState; }
     bool playing() const { return _playState == PlayState::playing; }
     bool buffering() const { return _playState == PlayState::buffering; }
-    QString playStateName() const;
     QString currentId() const { return _current ? _current->id : QString(); }
     const std::optional<Station>& current() const { return _current; }
 
@@ -62,6 +60,8 @@ protected:
 
     void _onServiceChanged();
     void _subscribeToPlayer();
+    // Called with the handler just subscribed to (none when there is none).
+    virtual void _onSubscribed(FmBaseHandler* handler);
     void _onPlayerState(const PlayerState& state);
     QFuture<void> _playStationById(const QString& id, bool withHaptic);
     void _setWantPlaying(bool want);

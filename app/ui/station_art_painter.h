@@ -1,14 +1,12 @@
-// The generated artwork of a station (its style from StationArt::of) and the
-// listener-trend chart. Both are small painters holding exactly what they draw;
-// they repaint only when one of those values changes.
+// The generated artwork of a station (its style from StationArt::of): a small
+// painter holding exactly what it draws; it repaints only when one of those
+// values changes.
 #pragma once
 
 #include "core/station_art.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
-#include <QList>
-#include <QPointF>
 #include <QQuickPaintedItem>
 
 class QPainter;
@@ -56,35 +54,6 @@ private:
     double _t = 0;
     double _opacity = 1.0;
     double _cornerRadius = 0;
-};
-
-// Draws a trend of listener counts (oldest first) as a filled line.
-class SparkPainter : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QList<qreal> samples READ samples WRITE setSamples NOTIFY samplesChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-public:
-    explicit SparkPainter(QQuickItem* parent = nullptr);
-
-    QList<qreal> samples() const { return _samples; }
-    void setSamples(const QList<qreal>& samples);
-    QColor color() const { return _color; }
-    void setColor(const QColor& color);
-
-    void paint(QPainter* painter) override;
-    // The chart's points for a box of `size`; empty with fewer than two samples.
-    static QList<QPointF> points(const QList<qreal>& samples, QSizeF size);
-    static void paintSpark(QPainter& painter, QSizeF size, const QList<qreal>& samples,
-                           const QColor& color);
-
-signals:
-    void samplesChanged();
-    void colorChanged();
-
-private:
-    QList<qreal> _samples;
-    QColor _color = QColor(0xFF6C63FF);
 };
 
 }  // namespace olvani

@@ -2,18 +2,42 @@
 
 namespace olvani {
 
-const QStringList& StationCardModel::keys() {
-    static const QStringList list = {
-        QStringLiteral("stationId"),  QStringLiteral("name"),        QStringLiteral("genre"),
-        QStringLiteral("selected"),   QStringLiteral("active"),      QStringLiteral("online"),
-        QStringLiteral("artOpacity"), QStringLiteral("frame"),       QStringLiteral("badgeText"),
-        QStringLiteral("badgeColor"), QStringLiteral("badgeIcon"),   QStringLiteral("badgePulsing"),
-        QStringLiteral("line1"),      QStringLiteral("line1Color"),  QStringLiteral("line2"),
-        QStringLiteral("favourite"),  QStringLiteral("actionIcon"),  QStringLiteral("actionColor"),
-        QStringLiteral("comingSoon"), QStringLiteral("maintenance"),
-    };
-    return list;
+namespace {
+
+QVariant valueOf(const StationCardRow& row, int role) {
+    switch (role) {
+        case StationCardModel::StationIdRole:
+            return row.stationId;
+        case StationCardModel::NameRole:
+            return row.name;
+        case StationCardModel::GenreRole:
+            return row.genre;
+        case StationCardModel::SelectedRole:
+            return row.selected;
+        case StationCardModel::FavouriteRole:
+            return row.favourite;
+        case StationCardModel::ArtOpacityRole:
+            return row.artOpacity;
+        case StationCardModel::FrameRole:
+            return int(row.frame);
+        case StationCardModel::BadgeRole:
+            return int(row.badge);
+        case StationCardModel::BadgeTextRole:
+            return row.badgeText;
+        case StationCardModel::Line1Role:
+            return row.line1;
+        case StationCardModel::Line1WarningRole:
+            return row.line1Warning;
+        case StationCardModel::Line2Role:
+            return row.line2;
+        case StationCardModel::ActionRole:
+            return int(row.action);
+        default:
+            return {};
+    }
 }
+
+}  // namespace
 
 StationCardModel::StationCardModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -23,28 +47,37 @@ int StationCardModel::rowCount(const QModelIndex& parent) const {
 
 QVariant StationCardModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= _rows.size()) return {};
-    const int key = role - Qt::UserRole;
-    if (key < 0 || key >= keys().size()) return {};
-    return _rows[index.row()].value(keys()[key]);
+    return valueOf(_rows[index.row()], role);
 }
 
 QHash<int, QByteArray> StationCardModel::roleNames() const {
-    QHash<int, QByteArray> names;
-    for (int i = 0; i < keys().size(); ++i) names.insert(Qt::UserRole + i, keys()[i].toUtf8());
-    return names;
+    return {
+        {StationIdRole, "stationId"},
+        {NameRole, "name"},
+        {GenreRole, "genre"},
+        {SelectedRole, "selected"},
+        {FavouriteRole, "favourite"},
+        {ArtOpacityRole, "artOpacity"},
+        {FrameRole, "frame"},
+        {BadgeRole, "badge"},
+        {BadgeTextRole, "badgeText"},
+        {Line1Role, "line1"},
+        {Line1WarningRole, "line1Warning"},
+        {Line2Role, "line2"},
+        {ActionRole, "action"},
+    };
 }
 
 int StationCardModel::indexOf(const QString& id) const {
     for (int i = 0; i < _rows.size(); ++i)
-        if (_rows[i].value(QStringLiteral("stationId")).toString() == id) return i;
+        if (_rows[i].stationId == id) return i;
     return -1;
 }
 
-void StationCardModel::setRows(const QList<QVariantMap>& rows) {
+void StationCardModel::setRows(const QList<StationCardRow>& rows) {
     bool sameIds = rows.size() == _rows.size();
     for (qsizetype i = 0; sameIds && i < rows.size(); ++i)
-        sameIds = rows[i].value(QStringLiteral("stationId")) ==
-                  _rows[i].value(QStringLiteral("stationId"));
+        sameIds = rows[i].stationId == _rows[i].stationId;
     if (!sameIds) {
         const bool countChanges = rows.size() != _rows.size();
         beginResetModel();
@@ -56,8 +89,8 @@ void StationCardModel::setRows(const QList<QVariantMap>& rows) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i] == _rows[i]) continue;
         QList<int> roles;
-        for (int k = 0; k < keys().size(); ++k)
-            if (rows[i].value(keys()[k]) != _rows[i].value(keys()[k])) roles << Qt::UserRole + k;
+        for (int role = StationIdRole; role <= ActionRole; ++role)
+            if (valueOf(rows[i], role) != valueOf(_rows[i], role)) roles << role;
         _rows[i] = rows[i];
         emit dataChanged(index(int(i)), index(int(i)), roles);
     }

@@ -1,12 +1,13 @@
-// The rows of the station grid: every value a station card shows, computed in
-// C++ so the card only displays. Unchanged rows are left alone on an update,
-// so the cards keep their painted artwork between polls.
+// The rows of the station grid, one StationCardRow per station. Unchanged rows
+// are left alone on an update, so the cards keep their painted artwork between
+// polls; a changed row reports only the roles that changed.
 #pragma once
+
+#include "ui/station_card.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QList>
-#include <QVariantMap>
 
 namespace olvani {
 
@@ -16,8 +17,22 @@ class StationCardModel : public QAbstractListModel {
     QML_UNCREATABLE("Provided by the player screen's state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    // The keys of a row; each is a role of the model.
-    static const QStringList& keys();
+    enum Role {
+        StationIdRole = Qt::UserRole + 1,  ///< the station's id (text)
+        NameRole,                          ///< the station's name
+        GenreRole,                         ///< the station's genre
+        SelectedRole,                      ///< the selected station: shows "AKTIV"
+        FavouriteRole,                     ///< the favourite: filled heart
+        ArtOpacityRole,                    ///< strength of the artwork, 1.0 or 0.38
+        FrameRole,                         ///< CardFrame::Kind
+        BadgeRole,                         ///< CardBadge::Kind
+        BadgeTextRole,                     ///< "LIVE · 12", "LADE…", …
+        Line1Role,                         ///< the info bar's first line
+        Line1WarningRole,                  ///< the first line is a notice (orange)
+        Line2Role,                         ///< the info bar's second line
+        ActionRole,                        ///< CardAction::Kind
+    };
+    Q_ENUM(Role)
 
     explicit StationCardModel(QObject* parent = nullptr);
 
@@ -27,16 +42,15 @@ public:
     int count() const { return int(_rows.size()); }
 
     // Replaces the rows; rows keep their delegates while the ids stay the same.
-    void setRows(const QList<QVariantMap>& rows);
-    const QList<QVariantMap>& rows() const { return _rows; }
-    Q_INVOKABLE QVariantMap row(int index) const { return _rows.value(index); }
-    Q_INVOKABLE int indexOf(const QString& id) const;
+    void setRows(const QList<StationCardRow>& rows);
+    const QList<StationCardRow>& rows() const { return _rows; }
+    int indexOf(const QString& id) const;
 
 signals:
     void countChanged();
 
 private:
-    QList<QVariantMap> _rows;
+    QList<StationCardRow> _rows;
 };
 
 }  // namespace olvani

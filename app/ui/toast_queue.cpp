@@ -20,8 +20,8 @@ ToastQueue::ToastQueue(QObject* parent) : QObject(parent) {
     connect(&_timer, &QTimer::timeout, this, &ToastQueue::dismiss);
 }
 
-void ToastQueue::show(const QString& text, const QColor& color) {
-    _queue.enqueue({text, color});
+void ToastQueue::show(const QString& text, Tone tone) {
+    _queue.enqueue({text, tone});
     if (!_visible) _next();
 }
 

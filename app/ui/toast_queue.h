@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QColor>
 #include <QObject>
 #include <QQueue>
 #include <QTimer>
@@ -20,22 +19,23 @@ class ToastQueue : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool visible READ visible NOTIFY currentChanged)
     Q_PROPERTY(QString text READ text NOTIFY currentChanged)
-    Q_PROPERTY(QColor color READ color NOTIFY currentChanged)
+    Q_PROPERTY(Tone tone READ tone NOTIFY currentChanged)
 public:
-    static constexpr quint32 surfaceColor = 0xFF1A1A2E;
-    static constexpr quint32 successColor = 0xFF00E676;
+    // The toast's background: the dark surface, or green for a confirmation.
+    enum class Tone { Neutral, Success };
+    Q_ENUM(Tone)
 
     static ToastQueue* instance();
     static ToastQueue* create(QQmlEngine*, QJSEngine*);
 
     bool visible() const { return _visible; }
     QString text() const { return _current.text; }
-    QColor color() const { return _current.color; }
+    Tone tone() const { return _current.tone; }
     int pending() const { return int(_queue.size()); }
     // How long one toast stays (the toolkit's standard snack-bar time).
     void setDurationMs(int ms) { _timer.setInterval(ms); }
 
-    Q_INVOKABLE void show(const QString& text, const QColor& color = QColor(surfaceColor));
+    Q_INVOKABLE void show(const QString& text, Tone tone = Tone::Neutral);
     // Hides the visible toast at once (the snack bar's own dismissal).
     Q_INVOKABLE void dismiss();
     void clear();
@@ -50,7 +50,7 @@ private:
 
     struct Entry {
         QString text;
-        QColor color;
+        Tone tone = Tone::Neutral;
     };
     QQueue<Entry> _queue;
     Entry _current;

@@ -120,7 +120,7 @@ int main(int argc, char* argv[]) {
                                                         QStringLiteral("playerScreen")))
                     screen = qvariant_cast<PlayerScreenState*>(item->property("screenState"));
                 if (!screen || !screen->service()) return;
-                screen->playStationById(screen->service()->selectedIdText());
+                screen->playStationById(screen->service()->selectedId().value_or(QString()));
                 step = waitPlaying;
                 phase.start();
                 return;

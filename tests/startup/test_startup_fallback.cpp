@@ -2,6 +2,7 @@
 // six-second notice.
 #include "playback/fm_base_handler.h"
 #include "startup.h"
+#include "ui/app_globals.h"
 #include "ui/app_state.h"
 
 #include <QSignalSpy>
@@ -16,8 +17,8 @@ class TestStartupFallback : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY(!_showAudioStatus);
-        QVERIFY(!_audioServiceReady);
+        QVERIFY(!AppGlobals::instance()->showAudioStatus());
+        QVERIFY(!AppGlobals::instance()->audioServiceReady());
         bool secondPluginRan = false;
         StartupOptions options;
         options.bus = QDBusConnection(QStringLiteral("no bus"));  // never connected
@@ -37,11 +38,12 @@ private slots:
     }
 
     void fallsBackToPlainHandler() {
-        QVERIFY(qobject_cast<SimpleAudioHandler*>(_audioHandler));
-        QVERIFY(!_audioServiceReady);
-        QVERIFY(_showAudioStatus);
-        QCOMPARE(_audioStatusText, u"Hintergrund-Modus nicht verfügbar");
-        QCOMPARE(_audioStatusColor, 0xFFFF9800u);
+        const AppGlobals* globals = AppGlobals::instance();
+        QVERIFY(qobject_cast<SimpleAudioHandler*>(globals->audioHandler()));
+        QVERIFY(!globals->audioServiceReady());
+        QVERIFY(globals->showAudioStatus());
+        QCOMPARE(globals->audioStatusText(), u"Hintergrund-Modus nicht verfügbar");
+        QCOMPARE(globals->audioStatusColor(), QColor(0xFFFF9800));
         QCOMPARE(_systemOverlayStyle.statusBarColor, 0u);
         QVERIFY(_systemOverlayStyle.lightStatusBarIcons);
     }
@@ -53,19 +55,19 @@ private slots:
             state.componentComplete();
         }
         QTest::qWait(150);
-        QVERIFY(_showAudioStatus);
+        QVERIFY(AppGlobals::instance()->showAudioStatus());
     }
 
     void noticeClearsAfterItsDelay() {
         OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(200);
-        QSignalSpy changed(AudioStatus::instance(), &AudioStatus::changed);
+        AppGlobals* globals = AppGlobals::instance();
+        QSignalSpy changed(globals, &AppGlobals::showAudioStatusChanged);
         OlvaniFMAppState state;
         state.componentComplete();
         QTest::qWait(100);
-        QVERIFY(AudioStatus::instance()->show());
-        QTRY_VERIFY(!AudioStatus::instance()->show());
+        QVERIFY(globals->showAudioStatus());
+        QTRY_VERIFY(!globals->showAudioStatus());
         QCOMPARE(changed.size(), 1);
-        QVERIFY(!_showAudioStatus);
         // The flag is never set again: a later root state arms nothing.
         OlvaniFMAppState again;
         again.componentComplete();

@@ -5,6 +5,7 @@
 #include "playback/audio_session.h"
 #include "playback/fm_base_handler.h"
 #include "startup.h"
+#include "ui/app_globals.h"
 
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -49,10 +50,11 @@ private slots:
     }
 
     void serviceStartsWithoutNotice() {
-        QVERIFY(qobject_cast<OlvaniAudioHandler*>(_audioHandler));
-        QVERIFY(_audioServiceReady);
-        QVERIFY(!_showAudioStatus);
-        QVERIFY(_audioStatusText.isEmpty());
+        const AppGlobals* globals = AppGlobals::instance();
+        QVERIFY(qobject_cast<OlvaniAudioHandler*>(globals->audioHandler()));
+        QVERIFY(globals->audioServiceReady());
+        QVERIFY(!globals->showAudioStatus());
+        QVERIFY(globals->audioStatusText().isEmpty());
         QVERIFY(!AudioSession::instance()->configuration().has_value());
         auto bus = QDBusConnection(QStringLiteral("private session"));
         QVERIFY(bus.interface()->isServiceRegistered(AudioService::serviceName));

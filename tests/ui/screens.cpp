@@ -73,11 +73,12 @@ int main(int argc, char* argv[]) {
         if (state == u"loading") {
             ready = clock.elapsed() > 1500;
         } else if (state == u"error") {
-            ready = screen->stationArea() == u"error" && clock.elapsed() > 1500;
+            ready = screen->stationArea() == PlayerScreenState::StationArea::Error &&
+                    clock.elapsed() > 1500;
         } else if (state == u"playing") {
-            if (!started && screen->stationArea() == u"grid" &&
+            if (!started && screen->stationArea() == PlayerScreenState::StationArea::Grid &&
                 screen->service()->statusesLoaded()) {
-                screen->playStationById(screen->service()->selectedIdText());
+                screen->playStationById(screen->service()->selectedId().value_or(QString()));
                 started = true;
             }
             ready = screen->playing() && clock.elapsed() > 4000;

@@ -27,6 +27,8 @@ private slots:
     void extrasTileHighlightsWeather();
     void lifecyclePausesAndResumesPolling();
     void spaceTogglesTheVisibleMiniPlayer();
+    void spaceOnAFocusedControlPressesIt();
+    void tabScrollsTheFocusedItemIntoView();
 
 private:
     MainShellState* shell() {
@@ -69,16 +71,18 @@ void TestMainShell::cleanup() {
 }
 
 void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
-    QVERIFY(!shellBar()->property("item").value<QObject*>());
+    QPointer<QQuickItem> bar = shellBar();
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
     for (int tab : {1, 2}) {
         shell()->setTab(tab);
-        QVERIFY(shellBar()->property("item").value<QObject*>());
-        auto* bar = qvariant_cast<QQuickItem*>(shellBar()->property("item"));
+        QCOMPARE(shellBar(), bar.data());  // created once with the shell
         QVERIFY(bar->isVisible());
         QVERIFY(bar->width() <= 1200);
     }
     shell()->setTab(0);
-    QVERIFY(!shellBar()->property("item").value<QObject*>());
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
 }
 
 void TestMainShell::tabsKeepTheirStateAndKeysSwitchThem() {
@@ -143,12 +147,47 @@ void TestMainShell::spaceTogglesTheVisibleMiniPlayer() {
     QCOMPARE(radioBarState->playState(), PlayState::buffering);
 
     shell()->setTab(1);
-    auto* bar = qvariant_cast<QQuickItem*>(shellBar()->property("item"));
-    auto* barState = qvariant_cast<MiniPlayerBarState*>(bar->property("barState"));
+    auto* barState = qvariant_cast<MiniPlayerBarState*>(shellBar()->property("barState"));
     QVERIFY(barState->playState() != PlayState::idle);  // it follows the same player
     QTest::keyClick(fx->window.get(), Qt::Key_Space);
     QVERIFY(!fx->handler->wantPlaying);
     QCOMPARE(barState->playState(), PlayState::paused);
+}
+
+// Space on a focused control presses that control and leaves playback alone.
+void TestMainShell::spaceOnAFocusedControlPressesIt() {
+    QQuickItem* heart = UiFixture::find(UiFixture::find(_shell, QStringLiteral("card_rock")),
+                                        QStringLiteral("heart"));
+    heart->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(fx->waitFor([&] { return shell()->service()->favouriteId() == u"rock"; }));
+    QVERIFY(!fx->handler->wantPlaying);
+
+    QQuickItem* refresh = UiFixture::find(radio(), QStringLiteral("refresh"));
+    refresh->forceActiveFocus(Qt::TabFocusReason);
+    const int polls = fx->server.hits(statusesPath);
+    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(fx->waitFor([&] { return fx->server.hits(statusesPath) == polls + 1; }));
+    QVERIFY(!fx->handler->wantPlaying);
+}
+
+// Tab moves through the cards; the list scrolls so the focused one is in view,
+// clear of the navigation bar floating over the list's bottom.
+void TestMainShell::tabScrollsTheFocusedItemIntoView() {
+    auto* list = UiFixture::find(radio(), QStringLiteral("stationList"));
+    auto* nav = UiFixture::find(_shell, QStringLiteral("glassNavBar"));
+    QCOMPARE(list->property("contentY").toDouble(), 0.0);
+    QQuickItem* tile = UiFixture::find(_shell, QStringLiteral("extrasTile"));
+    tile->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(list->property("contentY").toDouble() > 0);
+    const QRectF r = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+    const QRectF visible = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY2(r.top() >= visible.top() && r.bottom() <= nav->mapToScene(QPointF(0, 0)).y(),
+             qPrintable(QStringLiteral("tile %1..%2, list top %3, bar top %4")
+                            .arg(r.top())
+                            .arg(r.bottom())
+                            .arg(visible.top())
+                            .arg(nav->mapToScene(QPointF(0, 0)).y())));
 }
 
 QTEST_MAIN(TestMainShell)

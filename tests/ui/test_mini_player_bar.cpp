@@ -36,6 +36,7 @@ private slots:
     void playWhileBufferingPauses();
     void stopShowsIdleAndStaysThere();
     void muteRemembersTheVolume();
+    void barsShowThePlayersVolume();
     void volumeIcons_data();
     void volumeIcons();
 
@@ -177,20 +178,55 @@ void TestMiniPlayerBar::muteRemembersTheVolume() {
     bar->setVolume(0.8);
     click("mute");
     QCOMPARE(bar->volume(), 0.0);
+    QCOMPARE(fx->handler->player()->volume(), 0.0);
     QCOMPARE(bar->lastVolume(), 0.8);
-    QCOMPARE(bar->volumeIcon(), QStringLiteral("volume_off"));
-    QVERIFY(fx->waitFor([&] { return fx->handler->player()->volume() == 0.0; }));
+    QCOMPARE(bar->volumeLevel(), MiniPlayerBarState::VolumeLevel::Muted);
     QCOMPARE(UiFixture::find(_bar, QStringLiteral("mute"))->property("color").value<QColor>(),
              QColor(0xFFFF5252));
 
     click("mute");
     QCOMPARE(bar->volume(), 0.8);
-    QVERIFY(fx->waitFor([&] { return qFuzzyCompare(fx->handler->player()->volume(), 0.8); }));
+    QCOMPARE(fx->handler->player()->volume(), 0.8);
 
     // Zero set by the sheet's slider: unmuting restores what the bar's last mute kept.
     bar->setVolume(0);
     click("mute");
     QCOMPARE(bar->volume(), 0.8);
+}
+
+// Two bars (the radio tab's and the shell's) and the desktop's media controls
+// act on one volume: every bar shows the player's.
+void TestMiniPlayerBar::barsShowThePlayersVolume() {
+    fx->makeService();
+    QQuickItem* root = fx->load(
+        "import QtQuick\nimport OlvaniFM\nColumn {\n"
+        "  property alias a: a.barState\n  property alias b: b.barState\n"
+        "  required property LiveRadioService service\n"
+        "  MiniPlayerBar { id: a; objectName: \"a\"; width: 600; height: 72; service: "
+        "parent.service }\n"
+        "  MiniPlayerBar { id: b; objectName: \"b\"; width: 600; height: 72; service: "
+        "parent.service }\n"
+        "}\n",
+        {600, 144}, {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    QVERIFY(root);
+    auto* a = qvariant_cast<MiniPlayerBarState*>(root->property("a"));
+    auto* b = qvariant_cast<MiniPlayerBarState*>(root->property("b"));
+    QQuickItem* muteB =
+        UiFixture::find(UiFixture::find(root, QStringLiteral("b")), QStringLiteral("mute"));
+
+    a->toggleVolume();
+    QVERIFY(b->muted());
+    QCOMPARE(muteB->property("icon").toString(), QStringLiteral("volume_off"));
+
+    // The first tap on the other bar unmutes (to its own remembered volume, 1.0).
+    b->toggleVolume();
+    QCOMPARE(fx->handler->player()->volume(), 1.0);
+    QVERIFY(!a->muted());
+
+    // A volume set from outside the bars, as over MPRIS.
+    fx->handler->setVolume(0.3);
+    QCOMPARE(a->volumeLevel(), MiniPlayerBarState::VolumeLevel::Quiet);
+    QCOMPARE(muteB->property("icon").toString(), QStringLiteral("volume_down"));
 }
 
 void TestMiniPlayerBar::volumeIcons_data() {
@@ -207,7 +243,6 @@ void TestMiniPlayerBar::volumeIcons() {
     MiniPlayerBarState* bar = load();
     QVERIFY(bar);
     bar->setVolume(volume);
-    QTEST(bar->volumeIcon(), "icon");
     QTEST(UiFixture::find(_bar, QStringLiteral("mute"))->property("icon").toString(), "icon");
 }
 

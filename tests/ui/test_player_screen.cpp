@@ -1,7 +1,11 @@
 // The radio tab offscreen against the service on a loopback server and a real
 // audio handler playing a loopback stream into a fake sink.
+#include "ui/app_state.h"
 #include "ui/player_screen_state.h"
 #include "ui_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
@@ -14,14 +18,6 @@ using namespace olvani::testing;
 namespace {
 
 const QByteArray kScreen = "import OlvaniFM\nPlayerScreen {}\n";
-
-// pop: artist and title; rock: a stream title only; schlager (maintenance) live too.
-ScriptedResponse threeLive() {
-    return ScriptedResponse::json(R"({
-        "pop":{"listeners":12,"artist":"Miles","title":"So What"},
-        "rock":{"listeners":4,"stream_title":"Rock Nonstop"},
-        "schlager":{"listeners":3,"stream_title":"Schlager am Abend"}})");
-}
 
 }  // namespace
 
@@ -39,8 +35,7 @@ private slots:
     void showsLoadingBadgesUntilTheFirstPoll();
     void gridColumnsFollowTheWidth_data();
     void gridColumnsFollowTheWidth();
-    void cardsShowStatusAndTexts_data();
-    void cardsShowStatusAndTexts();
+    void cardShowsItsRow();
     void playingLightsHeaderBadgeAndRecordsHistory();
     void heartTogglesFavouriteWithoutPlaying();
     void unavailableStationOnlyToasts();
@@ -62,7 +57,7 @@ private:
     bool waitForCards() {
         const bool ok = fx->waitFor([this] { return card(QStringLiteral("pop")) != nullptr; });
         if (!ok)
-            qWarning() << "no cards:" << state()->stationArea() << state()->cards()->count()
+            qWarning() << "no cards:" << int(state()->stationArea()) << state()->cards()->count()
                        << fx->service->stations().size() << fx->service->loading();
         return ok;
     }
@@ -74,7 +69,6 @@ private:
 void TestPlayerScreen::init() {
     fx.emplace();
     QVERIFY(fx->setUp());
-    fx->server.setResponse(statusesPath, threeLive());
 }
 
 QQuickItem* TestPlayerScreen::loadScreen(QSize size) {
@@ -109,9 +103,10 @@ void TestPlayerScreen::showsLoadingBadgesUntilTheFirstPoll() {
     QCOMPARE(cardValue(QStringLiteral("pop"), "badge", "text").toString(), QStringLiteral("LADE…"));
     QCOMPARE(cardValue(QStringLiteral("rock"), "badge", "text").toString(),
              QStringLiteral("LADE…"));
-    QCOMPARE(cardValue(QStringLiteral("schlager"), "badge", "text").toString(),
+    QCOMPARE(cardValue(QStringLiteral("klassik"), "badge", "text").toString(),
              QStringLiteral("WARTUNG"));
-    QCOMPARE(cardValue(QStringLiteral("live"), "badge", "text").toString(), QStringLiteral("BALD"));
+    QCOMPARE(cardValue(QStringLiteral("remix"), "badge", "text").toString(),
+             QStringLiteral("BALD"));
     QVERIFY(!liveCount->isVisible());
 
     QVERIFY(fx->waitFor([&] { return liveCount->isVisible(); }));
@@ -145,47 +140,22 @@ void TestPlayerScreen::gridColumnsFollowTheWidth() {
     QCOMPARE(int(tile->y() / c->height()), 4 / columns);
 }
 
-void TestPlayerScreen::cardsShowStatusAndTexts_data() {
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("badge");
-    QTest::addColumn<QString>("line1");
-    QTest::addColumn<QString>("line2");
-    QTest::addColumn<double>("artOpacity");
-    QTest::addColumn<QString>("action");
-    QTest::newRow("artist and title") << "pop"
-                                      << "LIVE · 12"
-                                      << "Miles – So What"
-                                      << "Miles" << 1.0 << "play_arrow";
-    QTest::newRow("stream title only") << "rock"
-                                       << "LIVE · 4"
-                                       << "Rock Nonstop"
-                                       << "Rock" << 1.0 << "play_arrow";
-    QTest::newRow("maintenance with a status") << "schlager"
-                                               << "WARTUNG"
-                                               << "In Wartung"
-                                               << "Gleich wieder da" << 0.38 << "build";
-    QTest::newRow("coming soon") << "live"
-                                 << "BALD"
-                                 << "Bald auf Sendung"
-                                 << "Wir arbeiten daran" << 0.38 << "schedule";
-}
-
-void TestPlayerScreen::cardsShowStatusAndTexts() {
-    QFETCH(QString, id);
+// The card's values are a plain table (test_station_card); here one card shows them.
+void TestPlayerScreen::cardShowsItsRow() {
     QVERIFY(loadScreen());
     QVERIFY(waitForCards());
     auto* liveCount = UiFixture::find(_screen, QStringLiteral("liveCount"));
     QVERIFY(fx->waitFor([&] { return liveCount->isVisible(); }));
     QCOMPARE(liveCount->property("text").toString(), QStringLiteral("3/4 live"));
 
-    QTEST(cardValue(id, "badge", "text").toString(), "badge");
-    QTEST(cardValue(id, "line1", "text").toString(), "line1");
-    QTEST(cardValue(id, "line2", "text").toString(), "line2");
-    QTEST(cardValue(id, "art", "artOpacity").toDouble(), "artOpacity");
-    QTEST(cardValue(id, "actionChip", "icon").toString(), "action");
-    // Maintenance and coming-soon texts are orange.
-    const bool orange = cardValue(id, "line1", "color").value<QColor>() == QColor(0xFFFF9800);
-    QCOMPARE(orange, id == u"schlager" || id == u"live");
+    const QString pop = QStringLiteral("pop");
+    QCOMPARE(cardValue(pop, "badge", "text").toString(), QStringLiteral("LIVE · 12"));
+    QCOMPARE(cardValue(pop, "line1", "text").toString(), QStringLiteral("Miles – So What"));
+    QCOMPARE(cardValue(pop, "line2", "text").toString(), QStringLiteral("Miles"));
+    QCOMPARE(cardValue(pop, "art", "artOpacity").toDouble(), 1.0);
+    QCOMPARE(cardValue(pop, "actionChip", "icon").toString(), QStringLiteral("play_arrow"));
+    QCOMPARE(cardValue(QStringLiteral("klassik"), "line1", "color").value<QColor>(),
+             QColor(0xFFFF9800));
 }
 
 void TestPlayerScreen::playingLightsHeaderBadgeAndRecordsHistory() {
@@ -198,9 +168,9 @@ void TestPlayerScreen::playingLightsHeaderBadgeAndRecordsHistory() {
 
     click(card(QStringLiteral("pop")));
     // Connecting: the card is active at once, the header badge waits for playback.
-    QCOMPARE(state()->playStateName(), QStringLiteral("buffering"));
+    QCOMPARE(state()->playState(), PlayState::buffering);
     QVERIFY(fx->handler->wantPlaying);
-    QCOMPARE(fx->service->selectedIdText(), QStringLiteral("pop"));
+    QCOMPARE(fx->service->selectedId(), OptText(QStringLiteral("pop")));
     QCOMPARE(cardValue(QStringLiteral("pop"), "actionChip", "icon").toString(),
              QStringLiteral("pause"));
     QVERIFY(cardValue(QStringLiteral("pop"), "activeLabel", "visible").toBool());
@@ -229,7 +199,9 @@ void TestPlayerScreen::playingLightsHeaderBadgeAndRecordsHistory() {
     state()->copyTrack(entries[0].toMap().value(QStringLiteral("shareText")).toString());
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts[0][0].toString(), QStringLiteral("Titel kopiert – jetzt einfügen und teilen"));
-    QCOMPARE(ToastQueue::instance()->color(), QColor(0xFF00E676));
+    QCOMPARE(ToastQueue::instance()->tone(), ToastQueue::Tone::Success);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             entries[0].toMap().value(QStringLiteral("shareText")).toString());
 }
 
 void TestPlayerScreen::heartTogglesFavouriteWithoutPlaying() {
@@ -241,14 +213,15 @@ void TestPlayerScreen::heartTogglesFavouriteWithoutPlaying() {
     click(heart);
     QVERIFY(fx->waitFor(
         [&] { return fx->prefs.stored.value(QStringLiteral("favouriteStation")) == u"rock"; }));
-    QCOMPARE(fx->service->favouriteIdText(), QStringLiteral("rock"));
+    QCOMPARE(fx->service->favouriteId(), OptText(QStringLiteral("rock")));
     QCOMPARE(heart->property("icon").toString(), QStringLiteral("favorite"));
-    QCOMPARE(state()->playStateName(), QStringLiteral("idle"));
+    QVERIFY(heart->property("checked").toBool());
+    QCOMPARE(state()->playState(), PlayState::idle);
     QVERIFY(!fx->handler->wantPlaying);
-    QCOMPARE(fx->service->selectedIdText(), QStringLiteral("pop"));  // the first playable one
+    QCOMPARE(fx->service->selectedId(), OptText(QStringLiteral("pop")));  // the first playable one
 
     click(heart);
-    QVERIFY(fx->waitFor([&] { return fx->service->favouriteIdText().isEmpty(); }));
+    QVERIFY(fx->waitFor([&] { return !fx->service->favouriteId(); }));
     QCOMPARE(heart->property("icon").toString(), QStringLiteral("favorite_border"));
 }
 
@@ -256,15 +229,15 @@ void TestPlayerScreen::unavailableStationOnlyToasts() {
     QVERIFY(loadScreen());
     QVERIFY(waitForCards());
     QSignalSpy toasts(ToastQueue::instance(), &ToastQueue::shown);
-    click(card(QStringLiteral("live")));
-    click(card(QStringLiteral("schlager")));
+    click(card(QStringLiteral("remix")));
+    click(card(QStringLiteral("klassik")));
     QCOMPARE(toasts.size(), 1);  // the second waits until the first is gone
     QCOMPARE(ToastQueue::instance()->text(),
-             QStringLiteral("Olvani Live ist gerade nicht verfügbar – schau später wieder rein."));
+             QStringLiteral("Olvani Remix ist gerade nicht verfügbar – schau später wieder rein."));
     QCOMPARE(ToastQueue::instance()->pending(), 1);
-    QCOMPARE(fx->service->selectedIdText(), QStringLiteral("pop"));
+    QCOMPARE(fx->service->selectedId(), OptText(QStringLiteral("pop")));
     QVERIFY(!fx->handler->wantPlaying);
-    QCOMPARE(state()->playStateName(), QStringLiteral("idle"));
+    QCOMPARE(state()->playState(), PlayState::idle);
 }
 
 void TestPlayerScreen::errorBlockRetriesTheStationList() {
@@ -274,8 +247,7 @@ void TestPlayerScreen::errorBlockRetriesTheStationList() {
     QVERIFY(fx->waitFor([&] { return error->isVisible(); }));
     QVERIFY(!UiFixture::find(_screen, QStringLiteral("stationGrid"))->isVisible());
 
-    fx->server.setResponse(stationsPath,
-                           ScriptedResponse::json(stationsDocument(fx->stream->url())));
+    fx->server.setResponse(stationsPath, ScriptedResponse::json(fx->stationsDocument()));
     const int polls = fx->server.hits(statusesPath);
     click(UiFixture::find(_screen, QStringLiteral("retryButton")));
     QVERIFY(waitForCards());
@@ -308,23 +280,30 @@ void TestPlayerScreen::scheduleBlockShowsOnAirAndNext() {
              QStringLiteral("Dienstag · 06:00 – 09:00 · Tom"));
 }
 
+// The banner follows the globals as they change: the root state's timer hides it
+// with no rebuild of the tab in between (the service polls once an hour here).
 void TestPlayerScreen::extrasTileAndAudioStatusBanner() {
-    _showAudioStatus = true;
-    _audioServiceReady = false;
-    _audioStatusText = QStringLiteral("Hintergrund-Modus nicht verfügbar");
-    QVERIFY(loadScreen({1280, 1400}));  // the tile is in the second row
-    QVERIFY(waitForCards());
+    AppGlobals* globals = AppGlobals::instance();
+    globals->setAudioServiceReady(false);
+    globals->setAudioStatus(QStringLiteral("Hintergrund-Modus nicht verfügbar"), 0xFFFF9800);
+    globals->setShowAudioStatus(true);
+    OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(1500);
+    fx->makeService();
+    _screen = fx->load("import OlvaniFM\nPlayerScreen { OlvaniFMAppState {} }\n", {1280, 1400},
+                       {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    QVERIFY(_screen);
     auto* banner = UiFixture::find(_screen, QStringLiteral("audioStatusBanner"));
     QVERIFY(banner->isVisible());
-    QCOMPARE(state()->audioStatusText(), QStringLiteral("Hintergrund-Modus nicht verfügbar"));
-
-    // The banner drops at the next rebuild after the flag is cleared.
-    _showAudioStatus = false;
-    QVERIFY(finish(fx->service->refresh()));
-    QVERIFY(fx->waitFor([&] { return !banner->isVisible(); }));
+    QVERIFY(waitForCards());
+    QVERIFY(finish(fx->service->refresh()));  // the service has said all it has to say
+    QSignalSpy changed(fx->service.get(), &LiveRadioService::changed);
+    QVERIFY(fx->waitFor([&] { return !banner->isVisible(); }, 5000));
+    QVERIFY(!globals->showAudioStatus());
+    QCOMPARE(changed.count(), 0);
+    OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(6000);
 
     QSignalSpy extras(_screen, SIGNAL(openExtras()));
-    click(UiFixture::find(_screen, QStringLiteral("extrasTile")));
+    click(UiFixture::find(_screen, QStringLiteral("extrasTile")));  // in the second row
     QCOMPARE(extras.size(), 1);
 }
 

@@ -1,6 +1,7 @@
 // The painters and effects: station art, sparkline, glow and pulsing dot.
 #include "core/station_art.h"
 #include "ui/player_screen_state.h"
+#include "ui/spark_painter.h"
 #include "ui/station_art_painter.h"
 #include "ui/ui_effects.h"
 

@@ -1,15 +1,17 @@
 // Shared by the view tests: the live-data service against a scripted loopback
-// server, a real audio handler playing a loopback stream into a fake sink, and
-// the views of the OlvaniFM module created in an offscreen window.
+// server serving the evening's fixtures, a real audio handler playing a
+// loopback stream into a fake sink, and the views of the OlvaniFM module
+// created in an offscreen window.
 #pragma once
 
 #include "data/live_radio_service.h"
+#include "fixtures.h"
 #include "loopback_stream.h"
 #include "playback/audio_player.h"
 #include "playback/fm_base_handler.h"
 #include "service_fixture.h"
-#include "startup.h"
 #include "test_http_server.h"
+#include "ui/app_globals.h"
 #include "ui/toast_queue.h"
 
 #include <QQmlComponent>
@@ -22,17 +24,6 @@
 #include <optional>
 
 namespace olvani::testing {
-
-// pop and rock are playable; schlager is in maintenance, live comes soon.
-inline QByteArray stationsDocument(const QString& streamUrl) {
-    return QStringLiteral(R"({"stations":[
-        {"id":"pop","name":"Olvani Pop","genre":"Pop","availability":"available","streamUrl":"%1"},
-        {"id":"rock","name":"Olvani Rock","genre":"Rock","availability":"available","streamUrl":"%1"},
-        {"id":"schlager","name":"Olvani Schlager","genre":"Schlager","availability":"maintenance","streamUrl":"%1"},
-        {"id":"live","name":"Olvani Live","genre":"Talk","availability":"coming_soon","streamUrl":"%1"}]})")
-        .arg(streamUrl)
-        .toUtf8();
-}
 
 struct UiFixture {
     TestHttpServer server;
@@ -50,11 +41,9 @@ struct UiFixture {
         return data;
     }
 
-    // Statuses: pop and schlager live, rock and live without a status.
-    static ScriptedResponse defaultStatuses() {
-        return ScriptedResponse::json(R"({
-            "pop":{"listeners":12,"artist":"Miles","title":"So What"},
-            "schlager":{"listeners":3,"stream_title":"Schlager am Abend"}})");
+    // The evening's station list, every stream served by the loopback stream.
+    QByteArray stationsDocument() const {
+        return fixture(QStringLiteral("stations.json"), stream->url({}));
     }
 
     bool setUp() {
@@ -65,15 +54,15 @@ struct UiFixture {
         if (!server.listen()) return false;
         stream = std::make_unique<test::LoopbackStream>(mp3());
         if (!stream->listen()) return false;
-        server.setResponse(stationsPath, ScriptedResponse::json(stationsDocument(stream->url())));
-        server.setResponse(schedulePath, ScriptedResponse::json(R"([
-            {"day":"Montag","timeStart":"20:00","timeEnd":"22:00","show":"Abendjazz","host":"Ina"},
-            {"day":"Dienstag","timeStart":"06:00","timeEnd":"09:00","show":"Frühschicht","host":"Tom"}])"));
-        server.setResponse(statusesPath, defaultStatuses());
+        server.setResponse(stationsPath, ScriptedResponse::json(stationsDocument()));
+        server.setResponse(schedulePath,
+                           ScriptedResponse::json(fixture(QStringLiteral("schedule.json"))));
+        server.setResponse(statusesPath,
+                           ScriptedResponse::json(fixture(QStringLiteral("statuses.json"))));
 
         handler = std::make_unique<SimpleAudioHandler>();
         handler->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
-        _audioHandler = handler.get();
+        AppGlobals::instance()->setAudioHandler(handler.get());
         return true;
     }
 
@@ -130,7 +119,7 @@ struct UiFixture {
             handler->wantPlaying = false;
             finish(handler->stop());
         }
-        _audioHandler = nullptr;
+        AppGlobals::instance()->setAudioHandler(nullptr);
         handler.reset();
         stream.reset();
         ToastQueue::instance()->clear();

@@ -1,0 +1,48 @@
+pragma Singleton
+import QtQuick
+
+// The palette and the shared sizes of every view. Views use these names, never
+// a colour literal; C++ states hand the views kinds, and the views pick the
+// look for a kind from here.
+QtObject {
+    // Colours with a fixed meaning across screens.
+    readonly property color accent: "#6C63FF"        // brand accent and selection
+    readonly property color accentLight: "#8B83FF"   // highlights, the idle play button
+    readonly property color playing: "#FF6584"       // what plays; favourites
+    readonly property color playingLight: "#FF8FA3"
+    readonly property color live: "#00E676"          // live and success
+    readonly property color alert: "#FF5252"         // the header's live badge; muted
+    readonly property color amber: "#FFB300"         // coming soon
+    readonly property color orange: "#FF9800"        // maintenance, connecting, notices
+    readonly property color weather: "#22D3EE"       // the weather tile
+
+    // Surfaces.
+    readonly property color window: "#0F0F23"        // the screens' background
+    readonly property color background: "#121212"
+    readonly property color surface: "#1A1A2E"       // panels, cards, snack bars
+    readonly property color navBar: "#121228"        // the navigation bar without blur
+
+    // Text, icons and lines on the dark surfaces.
+    readonly property color text: "#FFFFFF"
+    readonly property color textStrong: "#D9FFFFFF"  // section heads
+    readonly property color textSoft: "#B3FFFFFF"    // block titles, genres
+    readonly property color textDim: "#8CFFFFFF"     // secondary lines, dim icons
+    readonly property color textFaint: "#73FFFFFF"   // an outlined heart
+    readonly property color hairline: "#1FFFFFFF"    // faint borders
+    readonly property color focusRing: "#FFFFFF"     // the keyboard focus, on every control
+
+    // Shared sizes.
+    readonly property int contentMaxWidth: 1200      // the content is centred up to this width
+    readonly property int pagePadding: 16
+    readonly property int navBarHeight: 70
+    readonly property int navBarRoom: 86             // kept free above the bottom edge for the bar
+    readonly property int cardRadius: 18
+    readonly property real focusWidth: 2.5
+    readonly property int fontSmall: 11
+    readonly property int fontBody: 13
+
+    // `c` with its opacity replaced by `a`.
+    function alpha(c, a) {
+        return Qt.rgba(c.r, c.g, c.b, a)
+    }
+}
