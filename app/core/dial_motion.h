@@ -17,6 +17,7 @@ class DialMotion {
 public:
     enum class Phase { idle, flinging, snapping };
 
+    // `dial` must outlive the motion; the view's state owns both.
     DialMotion(TunerDial& dial, MonotonicClock clock = steadyClock());
 
     // Pixels per MHz of the dial on screen (its width / 7).

@@ -130,7 +130,7 @@ const QStaticText& DialPainter::_tickLabel(int mhz) {
 
 void DialPainter::paint(QPainter* painter) {
     const double w = width(), h = height();
-    if (w <= 0 || h <= 0 || !std::isfinite(_freq)) return;
+    if (w <= 0 || h <= 0 || !std::isfinite(_freq) || !std::isfinite(_pxPerMHz)) return;
     QPainter& p = *painter;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
