@@ -121,6 +121,15 @@ class Network:
             raise AssertionError(f"ctl {args} failed: {r.stdout}{r.stderr}")
         return r
 
+    @property
+    def db(self):
+        return os.path.join(self.runtime, "requests.sqlite")
+
+    def api_pid(self):
+        """The pid of the running API server (both listeners)."""
+        with open(os.path.join(self.runtime, "pids", "api.pid")) as f:
+            return int(f.read().strip())
+
     def statuses(self):
         r = http("GET", self.stream + "/api/stream/statuses")
         return r.json() if r.status == 200 else None
