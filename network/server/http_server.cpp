@@ -159,13 +159,9 @@ private:
     }
 
     // After a header that is too long: true when not even the request line ended within the
-    // limit (414), false when the fields made it too long (431).
-    bool requestLineTooLong() const {
-        const auto data = _buffer.cdata();
-        const std::string_view seen(static_cast<const char*>(data.data()),
-                                    std::min(data.size(), limits().maxHeader));
-        return seen.find('\n') == std::string_view::npos;
-    }
+    // limit (414), false when the fields made it too long (431). The parser knows the target
+    // once it has read the request line.
+    bool requestLineTooLong() const { return _parser->get().target().empty(); }
 
     void dispatch() {
         auto& msg = _parser->get();
@@ -246,7 +242,7 @@ private:
         _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
         _buffer.clear();
         _buffer.shrink_to_fit();
-        _drain = std::make_unique<std::array<char, 4096>>();
+        _drain = std::make_unique<std::array<char, 16384>>();
         _drained = 0;
         _stream.expires_after(limits().lingerTime);
         drain();
@@ -274,7 +270,7 @@ private:
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::optional<http::response<http::string_body>> _res;
-    std::unique_ptr<std::array<char, 4096>> _drain;
+    std::unique_ptr<std::array<char, 16384>> _drain;
     size_t _drained = 0;
     std::string _remote;
     Clock::time_point _arrived;

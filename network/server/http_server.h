@@ -78,7 +78,7 @@ struct HttpLimits {
     // After refusing a request whose rest is still coming, read it away for at most this long
     // and this many bytes so that the client sees the answer and not a reset.
     std::chrono::milliseconds lingerTime{2000};
-    size_t lingerBytes = 1 << 20;
+    size_t lingerBytes = 64 * 1024;
     unsigned keepAliveMax = 100;   // requests per connection
     size_t maxConnections = 8192;  // both listeners together; beyond it new ones are closed
     int ioThreads = 2;
