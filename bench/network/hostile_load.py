@@ -2,7 +2,7 @@
 stdout. Python standard library; talks to 127.0.0.1 only; every loop is bounded in time and
 count.
 
-  hostile_load.py --api-port P --stream-port P --runtime-dir DIR [--seconds 30] [--kills 10]
+  hostile_load.py --api-port P --stream-port P --icecast-port P --runtime-dir DIR [--seconds 30] [--kills 10]
 """
 
 import argparse
@@ -17,8 +17,14 @@ import socket
 import sqlite3
 import statistics
 import subprocess
+import sys
 import threading
 import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "network"))
+from network_fixture import api_pid, memory_kib, parse_reply, push_until_answered  # noqa: E402
 
 HOST = "127.0.0.1"
 SLOW_CLIENTS = 500
@@ -28,24 +34,11 @@ POST_THREADS = 20
 PACED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "paced.lua")
 
 
-def api_pid(runtime):
-    with open(os.path.join(runtime, "pids", "api.pid")) as f:
-        return int(f.read().strip())
-
-
 def cpu_seconds(pid):
     """User and system CPU time a process has used so far."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def memory_kib(pid, key):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    return 0
 
 
 def get_once(port, path, timeout=5.0):
@@ -71,9 +64,11 @@ def wrk_ms(text):
 
 def probe(ports, seconds):
     """Normal GETs measured by wrk (C, its own latency timers): one connection per path, one
-    request every 20 ms on it (paced.lua), for `seconds`. Returns printable lines."""
+    request every 20 ms on it (paced.lua), for `seconds`. Icecast's own status document, which
+    /api/stream/statuses reads on every call, is measured beside them as the peer. Returns
+    printable lines."""
     targets = [(ports[0], "/fm/api/stations"), (ports[1], "/fm-logo.png"),
-               (ports[1], "/api/stream/statuses")]
+               (ports[1], "/api/stream/statuses"), (ports[2], "/status-json.xsl")]
     runs = [subprocess.Popen(["wrk", "-t1", "-c1", f"-d{seconds}s", "--latency", "--timeout", "5s",
                               "-s", PACED, f"http://{HOST}:{port}{path}"],
                              stdout=subprocess.PIPE, text=True) for port, path in targets]
@@ -133,32 +128,14 @@ def slow_clients(seconds, ports, out):
 
 
 def upload_once(port, deadline):
-    """One chunked POST that announces nothing and sends up to UPLOAD_MAX bytes until the
-    server answers; returns the status (0 when none came)."""
+    """One chunked POST that sends up to UPLOAD_MAX bytes until the server answers; returns
+    the status (0 when none came)."""
     piece = (b"%x\r\n" % 65536) + b"u" * 65536 + b"\r\n"
-    try:
-        with socket.create_connection((HOST, port), timeout=5) as s:
-            s.sendall(b"POST /fm/api/requests HTTP/1.1\r\nHost: x\r\n"
-                      b"Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n")
-            s.setblocking(False)
-            sent = 0
-            while sent < UPLOAD_MAX and time.monotonic() < deadline:
-                try:
-                    if s.recv(1, socket.MSG_PEEK):
-                        break
-                except BlockingIOError:
-                    pass
-                try:
-                    sent += s.send(piece)
-                except BlockingIOError:
-                    time.sleep(0.001)
-                except OSError:
-                    break  # closed after its answer; the answer may still be there to read
-            s.settimeout(5)
-            head = s.recv(64)
-            return int(head.split()[1]) if head.startswith(b"HTTP/1.") else 0
-    except (OSError, ValueError, IndexError):
-        return 0
+    head = (b"POST /fm/api/requests HTTP/1.1\r\nHost: x\r\n"
+            b"Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n")
+    reply = push_until_answered(port, head, piece, UPLOAD_MAX,
+                                max(0.0, deadline - time.monotonic()))
+    return parse_reply(reply)[0]
 
 
 def uploads(port, seconds, out):
@@ -181,7 +158,7 @@ def uploads(port, seconds, out):
 
 
 def hostile_phase(args):
-    ports = (args.api_port, args.stream_port)
+    ports = (args.api_port, args.stream_port, args.icecast_port)
     pid = api_pid(args.runtime_dir)
     seconds = args.seconds
     print("quiet (5 s, the same GETs without hostile clients):", *probe(ports, 5), sep="\n")
@@ -304,6 +281,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--api-port", type=int, required=True)
     ap.add_argument("--stream-port", type=int, required=True)
+    ap.add_argument("--icecast-port", type=int, required=True)
     ap.add_argument("--runtime-dir", required=True)
     ap.add_argument("--seconds", type=int, default=30)
     ap.add_argument("--kills", type=int, default=10)

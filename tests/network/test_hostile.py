@@ -2,94 +2,20 @@
 locked by another process. Every loop is bounded in time and bytes."""
 
 import concurrent.futures
-import json
 import socket
 import sqlite3
 import threading
 import time
-import unittest
 
 import network_fixture as nf
-from network_fixture import http
+from network_fixture import http, memory_kib, parse_reply, push_until_answered
+from network_fixture import song_request as request_body
 
 JSON = {"Content-Type": "application/json"}
 CAP = 16 * 1024
 
 
-def memory_kib(pid, key):
-    """VmRSS (now) or VmHWM (peak) of a process, in KiB."""
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    raise KeyError(key)
-
-
-def parse_reply(reply):
-    """(status, JSON body or None) of a raw HTTP reply; status 0 when there was none."""
-    if not reply.startswith(b"HTTP/1."):
-        return 0, None
-    head, _, body = reply.partition(b"\r\n\r\n")
-    status = int(head.split()[1])
-    try:
-        return status, json.loads(body.decode("utf-8"))
-    except ValueError:
-        return status, None
-
-
-def push_until_answered(port, head, piece, max_bytes, seconds=20):
-    """Sends head, then piece after piece (at most max_bytes, at most `seconds`) until the
-    server answers; returns the raw reply."""
-    end = time.monotonic() + seconds
-    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
-        s.sendall(head)
-        sent = 0
-        s.setblocking(False)
-        while sent < max_bytes and time.monotonic() < end:
-            try:
-                if s.recv(1, socket.MSG_PEEK):
-                    break
-            except BlockingIOError:
-                pass
-            except OSError:
-                break
-            try:
-                sent += s.send(piece)
-            except BlockingIOError:
-                time.sleep(0.001)
-            except OSError:
-                break
-        s.settimeout(5)
-        reply = b""
-        try:
-            while len(reply) < 65536:
-                chunk = s.recv(4096)
-                if not chunk:
-                    break
-                reply += chunk
-        except OSError:
-            pass
-        return reply
-
-
-def request_body(**fields):
-    doc = {"artist": "Sturmflut", "title": "Deichbruch", "requester": "Hostil",
-           "message": None, "spotifyUrl": None}
-    doc.update(fields)
-    return json.dumps(doc).encode("utf-8")
-
-
-class HostileTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.net = nf.Network(nf.build_dir())
-        cls.net.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        left = cls.net.stop()
-        assert not left, f"processes left behind: {left}"
-
+class HostileTest(nf.NetworkTestCase):
     def stored_artists(self):
         r = http("GET", self.net.api + "/fm/api/requests")
         self.assertEqual(r.status, 200)

@@ -2,33 +2,15 @@
 
 import concurrent.futures
 import datetime
-import json
-import unittest
 
 import network_fixture as nf
 from network_fixture import http
+from network_fixture import song_request as body
 
 JSON = {"Content-Type": "application/json"}
 
 
-def body(**fields):
-    doc = {"artist": "Hafenkinder", "title": "Möwen über Kiel", "requester": "Ute",
-           "message": None, "spotifyUrl": None}
-    doc.update(fields)
-    return json.dumps(doc).encode("utf-8")
-
-
-class RequestTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.net = nf.Network(nf.build_dir())
-        cls.net.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        left = cls.net.stop()
-        assert not left, f"processes left behind: {left}"
-
+class RequestTest(nf.NetworkTestCase):
     def post(self, data, headers=JSON):
         return http("POST", self.net.api + "/fm/api/requests", data, headers)
 
