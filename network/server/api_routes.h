@@ -1,11 +1,12 @@
 // The HTTP routes of the two listeners: the REST API and the stream server's API.
 #pragma once
 
-#include <httplib.h>
-
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "data_files.h"
+#include "http_server.h"
 #include "request_store.h"
 
 namespace olvani::net {
@@ -15,18 +16,20 @@ struct ServerConfig {
     int icecastPort = 18472;
     std::string streamBaseUrl;  // public Icecast address, prefix of every "streamUrl"
     std::string logo;           // the PNG bytes of /fm-logo.png
-    size_t maxBody = 16 * 1024;
     int requestListLimit = 100;
+    // How long a request may wait for the database, counted from its arrival: well inside the
+    // app's time-outs (8 s to list, 10 s to send), so that the app always hears the outcome.
+    std::chrono::milliseconds storeWait{4000};
 };
 
-// Limits, access log and JSON error bodies shared by both listeners.
-void configureCommon(httplib::Server& server, const ServerConfig& config, const char* logName);
+// The access log (one line per request on stdout) and the JSON error bodies of both listeners.
+HttpHooks accessLogAndErrors();
 
-// /fm/api/... and a small index page.
-void addApiRoutes(httplib::Server& server, const NetworkData& data, RequestStore& store,
-                  const ServerConfig& config);
+// /fm/api/..., /fm-logo.png and a small index page.
+std::shared_ptr<HttpRoutes> apiRoutes(const NetworkData& data, RequestStore& store,
+                                      const ServerConfig& config);
 
-// /api/stream/statuses and /fm-logo.png.
-void addStreamRoutes(httplib::Server& server, const NetworkData& data, const ServerConfig& config);
+// /api/stream/statuses, /fm-logo.png and a one-line index.
+std::shared_ptr<HttpRoutes> streamRoutes(const NetworkData& data, const ServerConfig& config);
 
 }  // namespace olvani::net

@@ -8,23 +8,18 @@
 // --list-sources prints one tab-separated line per available station (id, mount, frequency,
 // channels, sample rate, bit rate, name, genre) for the network script, and exits.
 
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <thread>
+#include <memory>
 
 #include "api_routes.h"
 #include "data_files.h"
+#include "http_server.h"
 #include "request_store.h"
 
 using namespace olvani::net;
@@ -45,26 +40,13 @@ int portArg(const std::string& v) {
     usage("bad port " + v);
 }
 
-// The HTTP library listens with a backlog of 5, which resets connections when many clients
-// connect at once. Linux lets a second listen() on the same socket raise the backlog; find the
-// listening socket of the port among our descriptors and do that.
-void widenBacklog(int port) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (const dirent* e = readdir(dir)) {
-        const int fd = std::atoi(e->d_name);
-        if (fd <= 2) continue;
-        int listening = 0;
-        socklen_t len = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening)
-            continue;
-        sockaddr_in addr{};
-        socklen_t alen = sizeof addr;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0 &&
-            addr.sin_family == AF_INET && ntohs(addr.sin_port) == port)
-            listen(fd, 512);
+// Every connection is a descriptor: allow as many as the system lets this process have.
+void raiseDescriptorLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
     }
-    closedir(dir);
 }
 
 }  // namespace
@@ -147,32 +129,23 @@ int main(int argc, char** argv) {
     // Ends with the network script even when that one is killed hard.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
 
-    httplib::Server api, stream;
-    configureCommon(api, config, "api");
-    configureCommon(stream, config, "stream");
-    addApiRoutes(api, data, *store, config);
-    addStreamRoutes(stream, data, config);
-    if (!api.bind_to_port("127.0.0.1", apiPort)) {
+    raiseDescriptorLimit();
+    HttpServer server(HttpLimits{}, accessLogAndErrors());
+    if (!server.listen("api", "127.0.0.1", apiPort, apiRoutes(data, *store, config))) {
         std::fprintf(stderr, "olvani-api-server: port %d is in use\n", apiPort);
         return 2;
     }
-    if (!stream.bind_to_port("127.0.0.1", streamPort)) {
+    if (!server.listen("stream", "127.0.0.1", streamPort, streamRoutes(data, config))) {
         std::fprintf(stderr, "olvani-api-server: port %d is in use\n", streamPort);
         return 2;
     }
-    widenBacklog(apiPort);
-    widenBacklog(streamPort);
-    std::thread apiThread([&] { api.listen_after_bind(); });
-    std::thread streamThread([&] { stream.listen_after_bind(); });
+    server.start();
     std::fprintf(stderr, "olvani-api-server: API on 127.0.0.1:%d, stream API on 127.0.0.1:%d\n",
                  apiPort, streamPort);
 
     int sig = 0;
     sigwait(&signals, &sig);
     std::fprintf(stderr, "olvani-api-server: stopping on signal %d\n", sig);
-    api.stop();
-    stream.stop();
-    apiThread.join();
-    streamThread.join();
+    server.stop();
     return 0;
 }

@@ -12,6 +12,11 @@ using olvani::net::RequestStore;
 
 namespace {
 
+// How long the tool waits for a database that another process keeps locked.
+RequestStore::Clock::time_point deadline() {
+    return RequestStore::Clock::now() + std::chrono::seconds(10);
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: olvani-request-admin --db FILE list [N]\n"
@@ -30,7 +35,7 @@ int main(int argc, char** argv) {
         RequestStore store(db);
         if (command == "list" && argc <= 5) {
             const int n = argc == 5 ? std::stoi(argv[4]) : 50;
-            for (const auto& r : store.list(n)) {
+            for (const auto& r : store.list(n, deadline())) {
                 std::printf("%lld\t%s\t%s\t%s - %s\t(%s)\n", r["id"].get<long long>(),
                             r["createdAt"].get<std::string>().c_str(),
                             r["status"].get<std::string>().c_str(),
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "unknown status %s\n", status.c_str());
                 return 64;
             }
-            if (!store.setStatus(id, status)) {
+            if (!store.setStatus(id, status, deadline())) {
                 std::fprintf(stderr, "no request with id %lld\n", id);
                 return 1;
             }

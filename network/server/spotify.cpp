@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "text.h"
+
 namespace olvani::net {
 namespace {
 
@@ -32,10 +34,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }  // namespace
 
 std::optional<std::string> spotifyTrackId(const std::string& raw) {
-    const char* ws = " \t\r\n";
-    const auto b = raw.find_first_not_of(ws);
-    if (b == std::string::npos) return std::nullopt;
-    const std::string link = raw.substr(b, raw.find_last_not_of(ws) - b + 1);
+    const std::string link = trimBlank(raw);
+    if (link.empty()) return std::nullopt;
 
     if (lower(link.substr(0, 8)) == "spotify:") {
         const auto parts = split(link, ':');

@@ -121,6 +121,14 @@ class Network:
             raise AssertionError(f"ctl {args} failed: {r.stdout}{r.stderr}")
         return r
 
+    @property
+    def db(self):
+        return os.path.join(self.runtime, "requests.sqlite")
+
+    def api_pid(self):
+        """The pid of the running API server (both listeners)."""
+        return api_pid(self.runtime)
+
     def statuses(self):
         r = http("GET", self.stream + "/api/stream/statuses")
         return r.json() if r.status == 200 else None
@@ -144,6 +152,93 @@ class Network:
         self.output.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
         return left
+
+
+class NetworkTestCase(unittest.TestCase):
+    """Test cases that share one network, started for the class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.net = Network(build_dir())
+        cls.net.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        left = cls.net.stop()
+        assert not left, f"processes left behind: {left}"
+
+
+def song_request(**fields):
+    """A valid POST body for /fm/api/requests, with fields replaced."""
+    doc = {"artist": "Hafenkinder", "title": "Möwen über Kiel", "requester": "Ute",
+           "message": None, "spotifyUrl": None}
+    doc.update(fields)
+    return json.dumps(doc).encode("utf-8")
+
+
+def api_pid(runtime):
+    """The pid of the API server of the network in runtime folder `runtime`."""
+    with open(os.path.join(runtime, "pids", "api.pid")) as f:
+        return int(f.read().strip())
+
+
+def memory_kib(pid, key):
+    """VmRSS (now) or VmHWM (peak) of a process, in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    raise KeyError(key)
+
+
+def parse_reply(reply):
+    """(status, JSON body or None) of a raw HTTP reply; status 0 when there was none."""
+    if not reply.startswith(b"HTTP/1."):
+        return 0, None
+    head, _, body = reply.partition(b"\r\n\r\n")
+    status = int(head.split()[1])
+    try:
+        return status, json.loads(body.decode("utf-8"))
+    except ValueError:
+        return status, None
+
+
+def push_until_answered(port, head, piece, max_bytes, seconds=20):
+    """Sends head, then piece after piece (at most max_bytes, for at most `seconds`) until the
+    server answers or closes; returns the raw reply (b"" when none came)."""
+    end = time.monotonic() + seconds
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+            s.sendall(head)
+            sent = 0
+            s.setblocking(False)
+            while sent < max_bytes and time.monotonic() < end:
+                try:
+                    if s.recv(1, socket.MSG_PEEK):
+                        break
+                except BlockingIOError:
+                    pass
+                except OSError:
+                    break
+                try:
+                    sent += s.send(piece)
+                except BlockingIOError:
+                    time.sleep(0.001)
+                except OSError:
+                    break  # closed after its answer; the answer may still be there to read
+            s.settimeout(5)
+            reply = b""
+            try:
+                while len(reply) < 65536:
+                    chunk = s.recv(4096)
+                    if not chunk:
+                        break
+                    reply += chunk
+            except OSError:
+                pass
+            return reply
+    except OSError:
+        return b""
 
 
 def main(test_module_globals):

@@ -99,6 +99,7 @@ class EndpointTest(unittest.TestCase):
             (f"https://open.spotify.com/intl-de/track/{KNOWN_ID}?si=a1b2c3", 200),
             (f"open.spotify.com/track/{KNOWN_ID}", 200),
             (f"  spotify:track:{KNOWN_ID}  ", 200),
+            (f"\u00a0spotify:track:{KNOWN_ID}\u3000", 200),
             (f"https://open.spotify.com/track/{UNKNOWN_ID}", 404),
             (f"spotify:track:{UNKNOWN_ID}", 404),
             (f"https://open.spotify.com/album/{KNOWN_ID}", 400),
@@ -173,6 +174,32 @@ class EndpointTest(unittest.TestCase):
         self.assertJsonError(http("GET", self.net.stream + "/fm/api/stations"), 404)
         self.assertJsonError(http("DELETE", self.net.api + "/fm/api/stations"), 405)
         self.assertJsonError(http("POST", self.net.stream + "/api/stream/statuses", b"{}"), 405)
+
+    def test_wrong_methods_on_known_paths_get_405_with_allow(self):
+        get_only = "GET, HEAD"
+        cases = [
+            ("DELETE", self.net.api, "/fm/api/stations", get_only),
+            ("POST", self.net.api, "/fm/api/schedule", get_only),
+            ("PUT", self.net.api, "/fm/api/requests", "GET, HEAD, POST"),
+            ("PATCH", self.net.api, "/fm/api/spotify", get_only),
+            ("POST", self.net.api, "/fm/api/weather/germany", get_only),
+            ("DELETE", self.net.api, "/fm/api/weather", get_only),
+            ("OPTIONS", self.net.api, "/fm-logo.png", get_only),
+            ("PUT", self.net.api, "/", get_only),
+            ("POST", self.net.stream, "/api/stream/statuses", get_only),
+            ("DELETE", self.net.stream, "/fm-logo.png", get_only),
+        ]
+        for method, base, path, allow in cases:
+            with self.subTest(method=method, path=path):
+                r = http(method, base + path, b"{}" if method in ("POST", "PUT") else None)
+                self.assertJsonError(r, 405)
+                self.assertEqual(r.headers["Allow"], allow)
+        # Unknown paths stay 404 whatever the method; HEAD works wherever GET does.
+        self.assertJsonError(http("DELETE", self.net.api + "/fm/api/nichts"), 404)
+        head = http("HEAD", self.net.api + "/fm/api/stations")
+        self.assertEqual((head.status, head.body), (200, b""))
+        self.assertEqual(int(head.headers["Content-Length"]),
+                         len(http("GET", self.net.api + "/fm/api/stations").body))
 
     def test_one_access_log_line_per_request_and_no_secrets(self):
         probe = "/fm/api/probe-" + str(time.time_ns())

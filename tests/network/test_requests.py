@@ -2,33 +2,15 @@
 
 import concurrent.futures
 import datetime
-import json
-import unittest
 
 import network_fixture as nf
 from network_fixture import http
+from network_fixture import song_request as body
 
 JSON = {"Content-Type": "application/json"}
 
 
-def body(**fields):
-    doc = {"artist": "Hafenkinder", "title": "Möwen über Kiel", "requester": "Ute",
-           "message": None, "spotifyUrl": None}
-    doc.update(fields)
-    return json.dumps(doc).encode("utf-8")
-
-
-class RequestTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.net = nf.Network(nf.build_dir())
-        cls.net.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        left = cls.net.stop()
-        assert not left, f"processes left behind: {left}"
-
+class RequestTest(nf.NetworkTestCase):
     def post(self, data, headers=JSON):
         return http("POST", self.net.api + "/fm/api/requests", data, headers)
 
@@ -104,6 +86,38 @@ class RequestTest(unittest.TestCase):
                 self.assertTrue(r.json()["error"].strip())
         # The limits count characters, not bytes.
         self.assertEqual(self.post(body(artist="ä" * 200)).status, 201)
+
+    def test_unicode_blanks_are_trimmed_like_the_form_does(self):
+        nbsp, ideo, zwsp = "\u00a0", "\u3000", "\u200b"
+        missing = [
+            ("artist", nbsp * 3),
+            ("title", ideo),
+            ("requester", zwsp + " " + zwsp),
+            ("artist", "\u2003\u2009\u202f\ufeff\u2060\t"),
+        ]
+        for field, value in missing:
+            with self.subTest(field=field, value=ascii(value)):
+                r = self.post(body(**{field: value}))
+                self.assertEqual(r.status, 400, r.body)
+                self.assertTrue(r.json()["error"].strip())
+        r = self.post(body(artist=nbsp + "Hafen" + nbsp + "kinder" + ideo,
+                           title=zwsp + "Möwen" + zwsp, message=ideo + nbsp,
+                           spotifyUrl="\u2028"))
+        self.assertEqual(r.status, 201, r.body)
+        stored = next(x for x in self.listed() if x["id"] == r.json()["id"])
+        # Trimmed at the ends only; blank optional fields are null.
+        self.assertEqual((stored["artist"], stored["title"]), ("Hafen\u00a0kinder", "Möwen"))
+        self.assertIsNone(stored["message"])
+        self.assertIsNone(stored["spotifyUrl"])
+
+    def test_trailing_content_after_the_json_is_rejected(self):
+        valid = body(artist="Nachlauf")
+        for tail, status in ((b"\x00junk", 400), (b"\x00", 400), (b" x", 400), (b"{}", 400),
+                             (b"\r\n\t ", 201)):
+            with self.subTest(tail=tail):
+                r = self.post(valid + tail)
+                self.assertEqual(r.status, status, r.body)
+        self.assertEqual([x["artist"] for x in self.listed()].count("Nachlauf"), 1)
 
     def test_survives_restart_and_moderation(self):
         r = self.post(body(artist="Überlebt", title="Den Neustart"))
