@@ -1,8 +1,9 @@
 // A small HTTP/1.1 client on the event loop: one total time-out per request,
 // success only on the status codes the caller names, a cap on the response body
-// (as inflated, for a compressed one), TLS verification left on, no cookies and
-// no headers beyond what the protocol needs. Redirects are followed, never from
-// HTTPS to HTTP.
+// (as inflated, for a compressed one), TLS verification left on, no cookies;
+// besides the caller's Content-Type it sends only Host, User-Agent,
+// Accept-Encoding: gzip and Connection: close. Redirects are followed, never
+// from HTTPS to HTTP.
 //
 // It speaks HTTP/1.1 itself over QTcpSocket / QSslSocket, one connection per
 // request, so that every answer that does not add up fails the call: a body
