@@ -5,17 +5,86 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace olvani::native {
 
 Q_LOGGING_CATEGORY(lcNative, "olvani.native")
+
+namespace {
+
+QString systemError(const char* what) {
+    return QString::fromLatin1(what) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(strerror(errno));
+}
+
+// The temporary file of a write names the writer's process: "prefs.json.tmp-<pid>-XXXXXX".
+const QRegularExpression& temporaryName() {
+    static const QRegularExpression name(
+        QStringLiteral("^prefs\\.json\\.tmp-(\\d+)-[A-Za-z0-9]{6}$"));
+    return name;
+}
+
+bool processRuns(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == getpid()) return false;
+    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Replaces `path` with `data` through a temporary file in the same folder. Every write, the
+// sync to disk and the close are checked before the rename, so a full disk or any other
+// failure leaves the old file exactly as it was (and no temporary file behind).
+bool replaceFile(const QString& path, const QByteArray& data, QString* error) {
+    QByteArray temp = QFile::encodeName(path) + ".tmp-" + QByteArray::number(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError("cannot create a temporary file");
+        return false;
+    }
+    const auto failWith = [&](const char* what, bool stillOpen) {
+        *error = systemError(what);
+        if (stillOpen) close(fd);
+        unlink(temp.constData());
+        return false;
+    };
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, next, size_t(left));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return failWith("write failed", true);
+        next += written;
+        left -= written;
+    }
+    if (fsync(fd) != 0) return failWith("sync failed", true);
+    if (close(fd) != 0) return failWith("close failed", false);
+    if (rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        return failWith("cannot replace the file", false);
+    // Make the rename itself durable; the new file is in place either way.
+    const int dir = open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || fsync(dir) != 0)
+        qCWarning(lcNative).noquote()
+            << "prefs: cannot sync the folder of" << path << strerror(errno);
+    if (dir >= 0) close(dir);
+    return true;
+}
+
+}  // namespace
 
 PrefsStore::PrefsStore(const QString& configDir) : _dir(configDir) {
     if (_dir.isEmpty())
@@ -24,9 +93,22 @@ PrefsStore::PrefsStore(const QString& configDir) : _dir(configDir) {
     _path = _dir + QStringLiteral("/prefs.json");
 }
 
+void PrefsStore::removeLeftovers() {
+    const QDir dir(_dir);
+    const QStringList names = dir.entryList({QStringLiteral("prefs.json.tmp-*")}, QDir::Files);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = temporaryName().match(name);
+        if (!match.hasMatch() || processRuns(match.captured(1).toLongLong())) continue;
+        if (QFile::remove(dir.filePath(name)))
+            qCInfo(lcNative).noquote() << "prefs: removed the leftover" << dir.filePath(name);
+    }
+}
+
 void PrefsStore::load() {
     if (_loaded) return;
     _loaded = true;
+    // Temporary files of a writer that was killed part-way.
+    removeLeftovers();
     QFile file(_path);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -72,10 +154,9 @@ bool PrefsStore::setValue(const QString& key, const QString& value, QString* err
         return false;
     };
     if (!QDir().mkpath(_dir)) return fail(QStringLiteral("cannot create ") + _dir);
-    QSaveFile file(_path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit()) return fail(file.errorString());
+    QString message;
+    if (!replaceFile(_path, QJsonDocument(object).toJson(QJsonDocument::Indented), &message))
+        return fail(message);
     _values.insert(key, value);
     return true;
 }

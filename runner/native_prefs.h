@@ -1,6 +1,7 @@
 // The runner's side of the permissions channel: "prefGet" and "prefSet" keep
 // text pairs in a JSON file in the user's config directory
-// ($XDG_CONFIG_HOME/olvani-fm/prefs.json), written atomically.
+// ($XDG_CONFIG_HOME/olvani-fm/prefs.json), written atomically: a write that fails
+// (a full disk, say) fails the call and leaves the old file as it was.
 #pragma once
 
 #include <QFuture>
@@ -20,7 +21,8 @@ public:
 
     const QString& filePath() const { return _path; }
     // The stored text, or none. A missing file reads as empty; a corrupt one is
-    // moved aside (prefs.json.corrupt-<time>) and reads as empty.
+    // moved aside (prefs.json.corrupt-<time>) and reads as empty. The first read also
+    // removes temporary files that a killed writer left behind.
     std::optional<QString> value(const QString& key);
     // Stores the pair and rewrites the file atomically; false with `error` set
     // when the file could not be written (the pair is then not stored).
@@ -31,6 +33,7 @@ public:
 
 private:
     void load();
+    void removeLeftovers();
 
     QString _dir;
     QString _path;

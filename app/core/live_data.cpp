@@ -5,12 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace olvani {
 namespace {
@@ -50,9 +52,35 @@ qint64 roundHalfAwayFromZero(double d) {
     return static_cast<qint64>(r);
 }
 
+// The shortest text that reads back as the same double ("0.1", not "0.10000000000000001");
+// a whole number keeps a ".0" so that it still reads as a fraction.
+QString shortestDecimal(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const std::string_view text(buffer.data(), result.ptr - buffer.data());
+    QString out = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    if (text.find_first_not_of("-0123456789") == std::string_view::npos)
+        out += QStringLiteral(".0");
+    return out;
+}
+
+// Lower case, every run of white space (any Unicode white space, not only ASCII) folded
+// into one plain space, no white space at either end.
 QString normalise(const QString& text) {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    return text.toLower().replace(whiteSpace, QStringLiteral(" ")).trimmed();
+    const QString lower = text.toLower();
+    QString out;
+    out.reserve(lower.size());
+    bool pendingSpace = false;
+    for (const QChar c : lower) {
+        if (c.isSpace()) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) out += u' ';
+        pendingSpace = false;
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -71,8 +99,10 @@ QString asStr(const nlohmann::json& value) {
             return {};
         case nlohmann::json::value_t::string:
             return QString::fromStdString(value.get_ref<const std::string&>()).trimmed();
+        case nlohmann::json::value_t::number_float:
+            return shortestDecimal(value.get<double>());
         default:
-            // Numbers in their decimal form (12, 12.5, 5.0), booleans as true/false.
+            // Integers in their decimal form, booleans as true/false.
             return QString::fromStdString(
                        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
                 .trimmed();
@@ -102,14 +132,12 @@ bool isJunk(const QString& text) {
     static const std::array<QStringView, 6> placeholders = {
         u"unknown", u"unspecified description", u"stream name", u"various", u"no title", u"null",
     };
-    // A case-insensitive comparison of equal lengths: no lower-cased copy of every title.
-    const QStringView t = QStringView(text).trimmed();
+    // Lower-casing, not a case-insensitive comparison: case folding would also match
+    // letters that lower-casing keeps apart, such as the long s in "ſtream name".
+    const QString t = text.trimmed().toLower();
     if (t.isEmpty()) return true;
-    for (const QStringView placeholder : placeholders) {
-        if (t.size() == placeholder.size() && t.compare(placeholder, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return std::find(placeholders.begin(), placeholders.end(), QStringView(t)) !=
+           placeholders.end();
 }
 
 OptText clean(const QString& text) {
@@ -135,7 +163,9 @@ Station Station::fromJson(const nlohmann::json& object) {
     return s;
 }
 
-QString Station::tagline() const { return StationArt::of(id).tagline; }
+QString Station::tagline() const {
+    return StationArt::of(id).tagline;
+}
 
 LiveStatus LiveStatus::fromJson(const nlohmann::json& object) {
     LiveStatus s;

@@ -1,10 +1,11 @@
 #include "data/http_client.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "data/http_response.h"
+
 #include <QPointer>
 #include <QPromise>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
@@ -15,21 +16,30 @@ Q_LOGGING_CATEGORY(lcNet, "olvani.net")
 
 namespace {
 
-// Collects one reply; finishes the promise exactly once.
+constexpr int maxRedirects = 10;
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One request and its answer, redirects included; finishes the promise exactly once.
 class Exchange : public QObject {
 public:
-    Exchange(QNetworkReply* reply, const HttpRequestOptions& options)
-        : QObject(reply), _reply(reply), _options(options) {
+    Exchange(QObject* owner, QByteArray verb, QUrl url, QByteArray body,
+             const HttpRequestOptions& options)
+        : QObject(owner),
+          _verb(std::move(verb)),
+          _url(std::move(url)),
+          _body(std::move(body)),
+          _contentType(options.contentType),
+          _options(options) {
         _promise.start();
-        _timer.setSingleShot(true);
-        _timer.setInterval(options.timeout);
-        connect(&_timer, &QTimer::timeout, this, [this] {
+        _deadline.setSingleShot(true);
+        connect(&_deadline, &QTimer::timeout, this, [this] {
             fail(QStringLiteral("time-out after %1 ms").arg(_options.timeout.count()));
         });
-        connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::checkLength);
-        connect(reply, &QNetworkReply::readyRead, this, &Exchange::read);
-        connect(reply, &QNetworkReply::finished, this, &Exchange::finish);
-        _timer.start();
+        _deadline.start(options.timeout);
+        open();
     }
 
     // When the client goes away first, the unfinished promise ends cancelled.
@@ -37,77 +47,143 @@ public:
     QFuture<HttpResult> future() { return _promise.future(); }
 
 private:
-    void checkLength() {
-        const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > _options.maxBodyBytes) tooLarge();
-    }
-
-    void read() {
-        if (_done) return;
-        const qint64 room = _options.maxBodyBytes - _body.size();
-        if (_reply->bytesAvailable() > room) {
-            tooLarge();
-            return;
+    void open() {
+        const bool tls = _url.scheme() == u"https";
+        if (!_url.isValid() || (!tls && _url.scheme() != u"http") || _url.host().isEmpty())
+            return fail(QStringLiteral("not an HTTP address"));
+        dropSocket();
+        _reader = std::make_unique<HttpResponseReader>(_options.maxBodyBytes);
+        const auto port = quint16(_url.port(tls ? 443 : 80));
+        if (tls) {
+            if (!QSslSocket::supportsSsl()) return fail(QStringLiteral("TLS is not available"));
+            auto* socket = new QSslSocket(this);
+            _socket = socket;
+            connect(socket, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+            watch();
+            socket->connectToHostEncrypted(_url.host(), port);  // verifies the peer and name
+        } else {
+            _socket = new QTcpSocket(this);
+            connect(_socket, &QTcpSocket::connected, this, &Exchange::sendRequest);
+            watch();
+            _socket->connectToHost(_url.host(), port);
         }
-        _body.append(_reply->readAll());
     }
 
-    void tooLarge() {
-        fail(QStringLiteral("response body larger than %1 bytes").arg(_options.maxBodyBytes));
+    void watch() {
+        connect(_socket, &QTcpSocket::readyRead, this, &Exchange::receive);
+        connect(_socket, &QTcpSocket::disconnected, this, &Exchange::peerClosed);
+        connect(_socket, &QTcpSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) {
+                    if (error == QAbstractSocket::RemoteHostClosedError)
+                        peerClosed();
+                    else
+                        fail(_socket->errorString());
+                });
     }
 
-    void finish() {
+    void sendRequest() {
+        QByteArray target = _url.path(QUrl::FullyEncoded).toLatin1();
+        if (target.isEmpty()) target = "/";
+        if (_url.hasQuery()) target += '?' + _url.query(QUrl::FullyEncoded).toLatin1();
+        QByteArray host = _url.host(QUrl::FullyEncoded).toLatin1();
+        if (host.contains(':')) host = '[' + host + ']';  // an IPv6 address
+        const int defaultPort = _url.scheme() == u"https" ? 443 : 80;
+        if (_url.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(_url.port());
+        QByteArray head = _verb + ' ' + target + " HTTP/1.1\r\nHost: " + host +
+                          "\r\nUser-Agent: OlvaniFM\r\nAccept-Encoding: gzip\r\n"
+                          "Connection: close\r\n";
+        if (!_contentType.isEmpty()) head += "Content-Type: " + _contentType + "\r\n";
+        if (_verb != "GET") head += "Content-Length: " + QByteArray::number(_body.size()) + "\r\n";
+        _socket->write(head + "\r\n" + _body);
+    }
+
+    void receive() {
         if (_done) return;
-        read();
+        _reader->feed(_socket->readAll());
+        check();
+    }
+
+    void peerClosed() {
+        receive();
         if (_done) return;
+        _reader->closed();
+        check();
+    }
+
+    void check() {
+        if (_reader->state() == HttpResponseReader::State::failed) return fail(_reader->error());
+        if (_reader->state() != HttpResponseReader::State::complete) return;
+        const int status = _reader->status();
+        const QByteArray location = _reader->header("location");
+        if (isRedirect(status) && !location.isEmpty()) return follow(status, location);
         HttpResult result;
-        result.status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const auto error = _reply->error();
-        // Qt reports HTTP error statuses as reply errors; those are answers, not failures.
-        const bool transportError =
-            error != QNetworkReply::NoError &&
-            (result.status == 0 || error < QNetworkReply::ContentAccessDenied);
-        if (transportError) {
-            fail(_reply->errorString());
-            return;
-        }
-        result.body = std::move(_body);
-        result.outcome = _options.successCodes.contains(result.status)
-                             ? HttpResult::Outcome::success
-                             : HttpResult::Outcome::otherStatus;
+        result.status = status;
+        result.body = _reader->takeBody();
+        result.outcome = _options.successCodes.contains(status) ? HttpResult::Outcome::success
+                                                                : HttpResult::Outcome::otherStatus;
         complete(std::move(result));
+    }
+
+    void follow(int status, const QByteArray& location) {
+        const QUrl next = _url.resolved(QUrl::fromEncoded(location));
+        if (++_redirects > maxRedirects) return fail(QStringLiteral("too many redirects"));
+        if (_url.scheme() == u"https" && next.scheme() != u"https")
+            return fail(QStringLiteral("refused a redirect from HTTPS to ") +
+                        next.toDisplayString());
+        // As browsers do: 303, and 301/302 after a POST, continue with a GET without a body.
+        if (status == 303 || ((status == 301 || status == 302) && _verb == "POST")) {
+            _verb = "GET";
+            _body.clear();
+            _contentType.clear();
+        }
+        qCDebug(lcNet).noquote() << "redirected from" << _url.toDisplayString() << "to"
+                                 << next.toDisplayString();
+        _url = next;
+        open();
     }
 
     void fail(const QString& message) {
         if (_done) return;
         HttpResult result;
-        result.status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.status = _reader ? _reader->status() : 0;
         result.error = message;
-        qCInfo(lcNet).noquote() << "request failed:" << _reply->url().toDisplayString() << message;
+        qCInfo(lcNet).noquote() << "request failed:" << _url.toDisplayString() << message;
         complete(std::move(result));
-        _reply->abort();
     }
 
     void complete(HttpResult result) {
         _done = true;
-        _timer.stop();
+        _deadline.stop();
+        dropSocket();
         _promise.addResult(std::move(result));
         _promise.finish();
-        _reply->deleteLater();
+        deleteLater();
     }
 
-    QNetworkReply* _reply;
+    void dropSocket() {
+        if (!_socket) return;
+        _socket->disconnect(this);
+        _socket->abort();
+        _socket->deleteLater();
+        _socket = nullptr;
+    }
+
+    QByteArray _verb;
+    QUrl _url;
+    QByteArray _body;
+    QByteArray _contentType;
     HttpRequestOptions _options;
     QPromise<HttpResult> _promise;
-    QTimer _timer;
-    QByteArray _body;
+    QTimer _deadline;
+    QPointer<QTcpSocket> _socket;
+    std::unique_ptr<HttpResponseReader> _reader;
+    int _redirects = 0;
     bool _done = false;
 };
 
 }  // namespace
 
-HttpClient::HttpClient(QObject* parent)
-    : QObject(parent), _manager(new QNetworkAccessManager(this)) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
 
 QFuture<HttpResult> HttpClient::get(const QUrl& url, const HttpRequestOptions& options) {
     return send(QByteArrayLiteral("GET"), url, {}, options);
@@ -120,18 +196,7 @@ QFuture<HttpResult> HttpClient::post(const QUrl& url, const QByteArray& body,
 
 QFuture<HttpResult> HttpClient::send(const QByteArray& verb, const QUrl& url,
                                      const QByteArray& body, const HttpRequestOptions& options) {
-    QNetworkRequest request(url);
-    // Nothing is remembered between requests: no cookies, no cache.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (!options.contentType.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, options.contentType);
-    QNetworkReply* reply =
-        verb == "GET" ? _manager->get(request) : _manager->sendCustomRequest(request, verb, body);
-    auto* exchange = new Exchange(reply, options);
+    auto* exchange = new Exchange(this, verb, url, body, options);
     return exchange->future();
 }
 

@@ -1,6 +1,15 @@
-// A small HTTP client over QNetworkAccessManager: one total time-out per
-// request, success only on the status codes the caller names, a cap on the
-// response body, TLS verification left on, no cookies and no headers of our own.
+// A small HTTP/1.1 client on the event loop: one total time-out per request,
+// success only on the status codes the caller names, a cap on the response body
+// (as inflated, for a compressed one), TLS verification left on, no cookies;
+// besides the caller's Content-Type it sends only Host, User-Agent,
+// Accept-Encoding: gzip and Connection: close. Redirects are followed, never
+// from HTTPS to HTTP.
+//
+// It speaks HTTP/1.1 itself over QTcpSocket / QSslSocket, one connection per
+// request, so that every answer that does not add up fails the call: a body
+// cut off or framed wrongly, invalid or cut-off compressed data.
+// QNetworkAccessManager (Qt 6.4) reports a cut-off or malformed chunked body,
+// and a cut-off gzip body, as a complete answer.
 #pragma once
 
 #include <QByteArray>
@@ -12,9 +21,6 @@
 #include <QUrl>
 
 #include <chrono>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace olvani {
 
@@ -31,7 +37,7 @@ struct HttpResult {
     enum class Outcome {
         success,      // a status the caller named; body read in full
         otherStatus,  // the server answered with another status; body (capped) kept
-        failed,       // connection failure, time-out, body too large, TLS error …
+        failed,       // connection failure, time-out, body too large or malformed, TLS error …
     };
     Outcome outcome = Outcome::failed;
     int status = 0;  // 0 when no status line arrived
@@ -56,8 +62,6 @@ public:
 private:
     QFuture<HttpResult> send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                              const HttpRequestOptions& options);
-
-    QNetworkAccessManager* _manager;
 };
 
 }  // namespace olvani

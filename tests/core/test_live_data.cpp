@@ -45,6 +45,14 @@ private slots:
         QTest::newRow("null") << "null" << "";
         QTest::newRow("integer") << "5" << "5";
         QTest::newRow("fraction") << "12.5" << "12.5";
+        // The shortest text that reads back as the same number: as the server sent it.
+        QTest::newRow("shortest round trip") << "-265.4427723310923" << "-265.4427723310923";
+        QTest::newRow("tenth") << "0.1" << "0.1";
+        QTest::newRow("whole float keeps its fraction") << "5.0" << "5.0";
+        QTest::newRow("negative zero") << "-0.0" << "-0.0";
+        QTest::newRow("large float") << "1e300" << "1e+300";
+        QTest::newRow("small float") << "1.5e-7" << "1.5e-07";
+        QTest::newRow("large integer") << "123456789012345678" << "123456789012345678";
         QTest::newRow("boolean") << "false" << "false";
         QTest::newRow("trimmed") << "\"  Radio Eins \\n\"" << "Radio Eins";
         QTest::newRow("umlauts") << "\"Schlagerstübchen\"" << "Schlagerstübchen";
@@ -68,6 +76,10 @@ private slots:
         QTest::newRow("no title") << "No Title" << true;
         QTest::newRow("placeholder inside a longer text") << "various artists" << false;
         QTest::newRow("real title") << "Wonderwall" << false;
+        QTest::newRow("no-break spaces around") << "\u00a0Unknown\u3000" << true;
+        QTest::newRow("kelvin sign lower-cases to k") << "UN\u212ANOWN" << true;
+        // Lower-casing keeps the long s apart from s; case folding would not.
+        QTest::newRow("long s") << "\u017Ftream name" << false;
     }
     void clean() {
         QFETCH(QString, text);
@@ -178,9 +190,35 @@ private slots:
         QCOMPARE(titleOnly.label(), u"Jingle");
     }
 
+    // Case and every kind of white space (Unicode, not only ASCII) fold away.
+    void trackKey_data() {
+        QTest::addColumn<OptText>("artist");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("ASCII runs")
+            << OptText(u"  The  Band"_qs) << u"Song\t Title\n"_qs << u"the band|song title"_qs;
+        QTest::newRow("no artist") << OptText() << u"A  B"_qs << u"|a b"_qs;
+        QTest::newRow("empty artist") << OptText(u""_qs) << u"a b"_qs << u"|a b"_qs;
+        const QList<std::pair<const char*, char16_t>> spaces = {
+            {"no-break space", 0x00a0},  {"figure space", 0x2007},
+            {"narrow no-break", 0x202f}, {"ideographic space", 0x3000},
+            {"em space", 0x2003},        {"ogham space mark", 0x1680},
+            {"line separator", 0x2028},  {"paragraph separator", 0x2029},
+            {"next line", 0x0085},       {"medium math space", 0x205f},
+        };
+        for (const auto& [name, space] : spaces) {
+            const QString s(QChar{space});
+            QTest::newRow(name) << OptText(s + u"Die" + s + s + u"Band"_qs)
+                                << u"So" + s + u" What" + s << u"die band|so what"_qs;
+        }
+        // Not white space: a zero-width space stays part of the word.
+        QTest::newRow("zero-width space")
+            << OptText() << u"So\u200bWhat"_qs << u"|so\u200bwhat"_qs;
+    }
     void trackKey() {
-        QCOMPARE(TrackPlay::keyOf(u"  The  Band"_qs, u"Song\t Title\n"_qs), u"the band|song title");
-        QCOMPARE(TrackPlay::keyOf(std::nullopt, u"A  B"_qs), TrackPlay::keyOf(u""_qs, u"a b"_qs));
+        QFETCH(OptText, artist);
+        QFETCH(QString, title);
+        QTEST(TrackPlay::keyOf(artist, title), "key");
         QVERIFY(TrackPlay::keyOf(u"A"_qs, u"B"_qs) != TrackPlay::keyOf(u"AB"_qs, u""_qs));
     }
 };

@@ -56,6 +56,10 @@ private slots:
         QTest::newRow("case and white space")
             << QList{A, F::track(u"MILES"_s, u"so  what"_s), F::track(u" miles"_s, u"So\tWhat "_s)}
             << QList<Heard>{{u"Miles – So What"_s, 30}};
+        QTest::newRow("Unicode white space")
+            << QList{A, F::track(u"Miles"_s, u"So\u00a0What"_s),
+                     F::track(u"Miles\u3000"_s, u"So\u202f\u2007What"_s)}
+            << QList<Heard>{{u"Miles – So What"_s, 30}};
         QTest::newRow("A B A") << QList{A, B, A}
                                << QList<Heard>{{u"Miles – So What"_s, 0},
                                                {u"Nina – Sinnerman"_s, 0},

@@ -1,11 +1,21 @@
 // The HTTP client against a real loopback server: success codes, total
-// time-out, body cap, dropped connections, no cookies.
+// time-out, body cap, dropped connections, content and framing errors,
+// redirects, no cookies.
 #include "data/http_client.h"
+#include "data/http_response.h"
 #include "test_http_server.h"
 
 #include <QFutureWatcher>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 
 using namespace olvani;
 using namespace olvani::testing;
@@ -22,6 +32,55 @@ HttpResult await(QFuture<HttpResult> future, int timeoutMs = 5000) {
     if (!future.isFinished()) [&] { QVERIFY(done.wait(timeoutMs)); }();
     if (!future.isFinished() || future.resultCount() == 0) return {};
     return future.result();
+}
+
+// `repeat` copies of `data`, gzip-compressed, without holding them all in memory.
+QByteArray gzip(const QByteArray& data, int repeat = 1) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    char buffer[16384];
+    for (int i = 0; i < repeat; ++i) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        const int flush = i + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            result = deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+ScriptedResponse withHeaders(ScriptedResponse r, QList<std::pair<QByteArray, QByteArray>> h) {
+    r.headers = std::move(h);
+    return r;
+}
+
+ScriptedResponse gzipped(const QByteArray& compressed, int status = 200) {
+    return withHeaders(ScriptedResponse::json(compressed, status), {{"Content-Encoding", "gzip"}});
+}
+
+// A body framed in chunks by hand ("3\r\nabc\r\n0\r\n\r\n"), the close after it.
+ScriptedResponse chunked(const QByteArray& framed, bool gzip = false) {
+    ScriptedResponse r = ScriptedResponse::json(framed);
+    r.announceLength = false;
+    r.headers = {{"Transfer-Encoding", "chunked"}};
+    if (gzip) r.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "gzip"));
+    return r;
+}
+
+QByteArray inChunks(const QByteArray& data, qsizetype size) {
+    QByteArray out;
+    for (qsizetype i = 0; i < data.size(); i += size) {
+        const QByteArray part = data.mid(i, size);
+        out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    return out + "0\r\n\r\n";
 }
 }  // namespace
 
@@ -83,6 +142,186 @@ private slots:
         QCOMPARE(result.error.isEmpty(), result.outcome != HttpResult::Outcome::failed);
     }
 
+    // Answers whose content or framing does not add up fail the call, whatever their
+    // status; the cap counts the body as inflated. Valid compressed and chunked bodies pass.
+    void contentErrors_data() {
+        QTest::addColumn<ScriptedResponse>("response");
+        QTest::addColumn<QByteArray>("body");    // of a success
+        QTest::addColumn<QString>("errorPart");  // of a failure; empty: a success
+        const QByteArray json = "[{\"id\":\"jazz\"},{\"id\":\"rock\"}]";
+        const QByteArray packed = gzip(json);
+        QTest::newRow("gzip") << gzipped(packed) << json << QString();
+        QTest::newRow("gzip in chunks") << chunked(inChunks(packed, 7), true) << json << QString();
+        QTest::newRow("gzip at the cap")
+            << gzipped(gzip(QByteArray(1024, ' '), 64)) << QByteArray(65536, ' ') << QString();
+        // 64 MiB of blanks in 64 KiB: far past the cap once inflated.
+        QTest::newRow("gzip over the cap")
+            << gzipped(gzip(QByteArray(1 << 20, ' '), 64)) << QByteArray() << u"larger than"_qs;
+        QTest::newRow("chunked gzip over the cap")
+            << chunked(inChunks(gzip(QByteArray(1 << 20, ' '), 8), 4096), true) << QByteArray()
+            << u"larger than"_qs;
+        QTest::newRow("invalid gzip")
+            << gzipped("this is not gzip at all") << QByteArray() << u"invalid gzip"_qs;
+        QTest::newRow("invalid gzip on a 500")
+            << gzipped("garbage", 500) << QByteArray() << u"invalid gzip"_qs;
+        QTest::newRow("gzip cut off")
+            << gzipped(packed.left(packed.size() - 9)) << QByteArray() << u"cut off"_qs;
+        QTest::newRow("junk after the gzip data")
+            << gzipped(packed + "junk") << QByteArray() << u"invalid gzip"_qs;
+        QTest::newRow("unsupported coding")
+            << withHeaders(ScriptedResponse::json(json), {{"Content-Encoding", "br"}})
+            << QByteArray() << u"unsupported content coding"_qs;
+        QTest::newRow("chunked") << chunked(inChunks(json, 5)) << json << QString();
+        QTest::newRow("chunk extension and trailer")
+            << chunked("3;name=x\r\nabc\r\n0\r\nX-Checksum: 1\r\n\r\n") << QByteArray("abc")
+            << QString();
+        QTest::newRow("chunked cut off in a chunk")
+            << chunked("3\r\n[1,\r\n10\r\n2]") << QByteArray() << u"cut off"_qs;
+        QTest::newRow("chunked cut off between chunks")
+            << chunked("3\r\n[1,\r\n2\r\n2]\r\n") << QByteArray() << u"cut off"_qs;
+        QTest::newRow("chunked cut off after the last chunk")
+            << chunked("2\r\n[]\r\n0\r\n") << QByteArray() << u"cut off"_qs;
+        QTest::newRow("malformed chunk size") << chunked("3\r\n[1,\r\nzz\r\n2]\r\n0\r\n\r\n")
+                                              << QByteArray() << u"malformed chunked body"_qs;
+        QTest::newRow("chunk longer than its size")
+            << chunked("3\r\n[1,2]\r\n0\r\n\r\n") << QByteArray() << u"malformed chunked body"_qs;
+        QTest::newRow("chunk size overflows") << chunked("fffffffffffffffff\r\nx\r\n0\r\n\r\n")
+                                              << QByteArray() << u"malformed chunked body"_qs;
+        QTest::newRow("negative chunk size")
+            << chunked("-3\r\nabc\r\n0\r\n\r\n") << QByteArray() << u"malformed chunked body"_qs;
+        QTest::newRow("chunked over the cap")
+            << chunked(inChunks(QByteArray(70000, ' '), 8192)) << QByteArray() << u"larger than"_qs;
+        ScriptedResponse conflicting = ScriptedResponse::json("[1]");
+        conflicting.headers = {{"Content-Length", "2"}};
+        QTest::newRow("two different lengths")
+            << conflicting << QByteArray() << u"invalid Content-Length"_qs;
+    }
+    void contentErrors() {
+        QFETCH(ScriptedResponse, response);
+        QFETCH(QString, errorPart);
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.setResponse("/doc", response);
+        HttpClient client;
+        HttpRequestOptions options;
+        options.maxBodyBytes = 65536;
+        const HttpResult r =
+            await(client.get(QUrl(server.baseUrl() + QStringLiteral("/doc")), options));
+        if (errorPart.isEmpty()) {
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QTEST(r.body, "body");
+        } else {
+            QCOMPARE(r.outcome, HttpResult::Outcome::failed);
+            QVERIFY2(r.error.contains(errorPart), qPrintable(r.error));
+            QCOMPARE(r.status, response.status);
+            QVERIFY(r.body.isEmpty());
+        }
+    }
+
+    // The reader gives the same verdicts however the bytes arrive: here one at a time.
+    void readerByteByByte_data() { contentErrors_data(); }
+    void readerByteByByte() {
+        QFETCH(ScriptedResponse, response);
+        QFETCH(QString, errorPart);
+        const QByteArray wire = response.wire();
+        HttpResponseReader reader(65536);
+        for (qsizetype i = 0; i < wire.size(); ++i) reader.feed(QByteArrayView(wire).sliced(i, 1));
+        reader.closed();
+        if (errorPart.isEmpty()) {
+            QVERIFY2(reader.state() == HttpResponseReader::State::complete,
+                     qPrintable(reader.error()));
+            QTEST(reader.body(), "body");
+        } else {
+            QVERIFY(reader.state() == HttpResponseReader::State::failed);
+            QVERIFY2(reader.error().contains(errorPart), qPrintable(reader.error()));
+        }
+    }
+
+    // Redirects are followed (a POST answered with 303 goes on as a GET), but not forever.
+    void redirects() {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.setResponse("/doc", ScriptedResponse::json("[1]"));
+        const auto to = [](const QByteArray& where, int status) {
+            return withHeaders(ScriptedResponse::json("", status), {{"Location", where}});
+        };
+        server.setResponse("/moved", to("/doc", 302));
+        server.setResponse("/form", to(server.baseUrl().toUtf8() + "/doc?from=form", 303));
+        server.setResponse("/loop", to("/loop", 302));
+        HttpClient client;
+        const HttpResult moved = await(client.get(QUrl(server.baseUrl() + u"/moved"_qs)));
+        QVERIFY2(moved.ok(), qPrintable(moved.error));
+        QCOMPARE(moved.body, QByteArray("[1]"));
+
+        HttpRequestOptions json;
+        json.contentType = "application/json";
+        const HttpResult posted =
+            await(client.post(QUrl(server.baseUrl() + u"/form"_qs), "{}", json));
+        QVERIFY2(posted.ok(), qPrintable(posted.error));
+        const ReceivedRequest& followed = server.requests().constLast();
+        QCOMPARE(followed.method, QByteArray("GET"));
+        QCOMPARE(followed.path, QByteArray("/doc?from=form"));
+        QVERIFY(followed.body.isEmpty() && !followed.hasHeader("content-type"));
+
+        const HttpResult loop = await(client.get(QUrl(server.baseUrl() + u"/loop"_qs)));
+        QCOMPARE(loop.outcome, HttpResult::Outcome::failed);
+        QVERIFY2(loop.error.contains(u"redirects"_qs), qPrintable(loop.error));
+    }
+
+    // TLS verification is on: an HTTPS answer counts only from a server whose certificate a
+    // trusted authority signed for the name asked for.
+    void tlsVerification_data() {
+        QTest::addColumn<QString>("certifiedName");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("trusted, right name") << u"IP:127.0.0.1"_qs << true << true;
+        QTest::newRow("self-signed, not trusted") << u"IP:127.0.0.1"_qs << false << false;
+        QTest::newRow("trusted, other name") << u"DNS:radio.example"_qs << true << false;
+    }
+    void tlsVerification() {
+        QFETCH(QString, certifiedName);
+        QFETCH(bool, trusted);
+        if (!QSslSocket::supportsSsl()) QSKIP("no TLS back end");
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start(
+            u"openssl"_qs,
+            {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
+             u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"1"_qs, u"-subj"_qs,
+             u"/CN=Olvani test"_qs, u"-addext"_qs, u"subjectAltName="_qs + certifiedName,
+             u"-keyout"_qs, u"key.pem"_qs, u"-out"_qs, u"cert.pem"_qs});
+        if (!openssl.waitForStarted()) QSKIP("openssl is needed to make a test certificate");
+        QVERIFY(openssl.waitForFinished() && openssl.exitCode() == 0);
+        const auto certificates = QSslCertificate::fromPath(dir.filePath(u"cert.pem"_qs));
+        QCOMPARE(certificates.size(), 1);
+        QFile keyFile(dir.filePath(u"key.pem"_qs));
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
+        serverSide.setLocalCertificate(certificates.first());
+        serverSide.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+
+        TestHttpServer server;
+        QVERIFY(server.listenTls(serverSide));
+        server.setResponse("/doc", ScriptedResponse::json("[1]"));
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        if (trusted) {
+            QSslConfiguration withTestAuthority = before;
+            withTestAuthority.addCaCertificate(certificates.first());
+            QSslConfiguration::setDefaultConfiguration(withTestAuthority);
+        }
+        HttpClient client;
+        const HttpResult r = await(client.get(QUrl(server.baseUrl() + u"/doc"_qs)));
+        QSslConfiguration::setDefaultConfiguration(before);
+        QTEST(r.ok(), "ok");
+        if (r.ok()) {
+            QCOMPARE(r.body, QByteArray("[1]"));
+        } else {
+            QCOMPARE(r.outcome, HttpResult::Outcome::failed);
+            QVERIFY(server.requests().isEmpty());  // nothing was sent to an unverified peer
+        }
+    }
+
     // The time-out counts the whole exchange, not only silence on the wire.
     void totalTimeout() {
         TestHttpServer server;
@@ -116,6 +355,9 @@ private slots:
             await(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port))));
         QCOMPARE(r.outcome, HttpResult::Outcome::failed);
         QVERIFY(!r.error.isEmpty());
+        const HttpResult other = await(client.get(QUrl(u"ftp://127.0.0.1/x"_qs)));
+        QCOMPARE(other.outcome, HttpResult::Outcome::failed);
+        QVERIFY(!other.error.isEmpty());
     }
 
     // Cookies a server sets are neither kept nor sent back; we add no headers of our own.

@@ -1,5 +1,6 @@
 #include "test_http_server.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -14,6 +15,10 @@ QByteArray reason(int status) {
             return "Created";
         case 204:
             return "No Content";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
         case 400:
             return "Bad Request";
         case 404:
@@ -40,24 +45,37 @@ bool ReceivedRequest::hasHeader(const QByteArray& name) const {
     return false;
 }
 
-TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {
-    connect(&_server, &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
-}
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {}
 
 TestHttpServer::~TestHttpServer() {
     dropAllConnections();
 }
 
 bool TestHttpServer::listen() {
-    return _server.listen(QHostAddress::LocalHost, 0);
+    _server = std::make_unique<QTcpServer>();
+    // Announced once a connection is ready: for TLS, after the handshake.
+    connect(_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &TestHttpServer::onConnection);
+    return _server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool TestHttpServer::listenTls(const QSslConfiguration& tls) {
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    _server = std::move(server);
+    connect(_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &TestHttpServer::onConnection);
+    return _server->listen(QHostAddress::LocalHost, 0);
 }
 
 quint16 TestHttpServer::port() const {
-    return _server.serverPort();
+    return _server ? _server->serverPort() : 0;
 }
 
 QString TestHttpServer::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    const bool tls = qobject_cast<QSslServer*>(_server.get()) != nullptr;
+    return (tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1"))
+        .arg(port());
 }
 
 void TestHttpServer::setResponse(const QByteArray& path, ScriptedResponse response) {
@@ -78,7 +96,7 @@ void TestHttpServer::dropAllConnections() {
 }
 
 void TestHttpServer::onConnection() {
-    while (QTcpSocket* socket = _server.nextPendingConnection()) {
+    while (QTcpSocket* socket = _server->nextPendingConnection()) {
         _pending.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -142,22 +160,19 @@ void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
 
 void TestHttpServer::write(QPointer<QTcpSocket> socket, const ScriptedResponse& response) {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
-    head += "Content-Type: " + response.contentType + "\r\n";
-    if (response.announceLength)
-        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
-    head += "Connection: close\r\n\r\n";
-    socket->write(head);
-    if (response.dropAfterBodyBytes >= 0) {
-        // Fewer bytes than announced, then a clean close: a connection lost mid-body.
-        socket->write(response.body.left(response.dropAfterBodyBytes));
-        socket->disconnectFromHost();
-        return;
-    }
-    socket->write(response.body);
+    socket->write(response.wire());
     socket->disconnectFromHost();
+}
+
+QByteArray ScriptedResponse::wire() const {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+    out += "Content-Type: " + contentType + "\r\n";
+    if (announceLength) out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    // Fewer bytes than announced, then a clean close: a connection lost mid-body.
+    out += dropAfterBodyBytes >= 0 ? body.left(dropAfterBodyBytes) : body;
+    return out;
 }
 
 }  // namespace olvani::testing

@@ -1,6 +1,7 @@
 // A scripted HTTP/1.1 server on loopback for tests: each path answers with a
 // status, body, delay, a connection dropped mid-body or no answer at all.
-// Every connection carries one request and is closed after the answer.
+// Every connection carries one request and is closed after the answer. It can
+// listen for HTTPS as well.
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +12,9 @@
 #include <QTcpServer>
 
 #include <chrono>
+#include <memory>
 
+class QSslConfiguration;
 class QTcpSocket;
 
 namespace olvani::testing {
@@ -32,6 +35,9 @@ struct ScriptedResponse {
         r.body = std::move(body);
         return r;
     }
+
+    // The bytes the server writes for this response (cut short where `dropAfterBodyBytes` says).
+    QByteArray wire() const;
 };
 
 struct ReceivedRequest {
@@ -52,8 +58,10 @@ public:
 
     // Listens on 127.0.0.1 on a free port; false when that fails.
     bool listen();
+    // The same for HTTPS with the certificate and key of `tls`.
+    bool listenTls(const QSslConfiguration& tls);
     quint16 port() const;
-    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString baseUrl() const;  // "http://127.0.0.1:<port>" (https:// for TLS)
 
     // Every request to `path` gets `response` (unknown paths get 404).
     void setResponse(const QByteArray& path, ScriptedResponse response);
@@ -74,7 +82,7 @@ private:
     void answer(QTcpSocket* socket, const ReceivedRequest& request);
     void write(QPointer<QTcpSocket> socket, const ScriptedResponse& response);
 
-    QTcpServer _server;
+    std::unique_ptr<QTcpServer> _server;
     QHash<QByteArray, QList<ScriptedResponse>> _routes;
     QHash<QByteArray, int> _hits;
     QList<ReceivedRequest> _requests;

@@ -6,8 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using namespace olvani;
 using namespace Qt::StringLiterals;
@@ -23,7 +32,27 @@ T now(QFuture<T> f) {
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Ways to make the next write of the preferences file fail part-way, as on a full disk.
+enum class DiskTrouble { fileSizeLimit, fullFilesystem };
+
+// Writes to `path` until the filesystem refuses; true when it ended in "no space left".
+bool fillUp(const QString& path) {
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    const QByteArray block(1024, 'x');
+    for (int i = 0; i < 1024; ++i) {
+        if (filler.write(block) != block.size()) return filler.error() != QFileDevice::NoError;
+    }
+    return false;
+}
 }  // namespace
+Q_DECLARE_METATYPE(DiskTrouble)
 
 class TestLocalPrefs : public QObject {
     Q_OBJECT
@@ -35,7 +64,13 @@ private slots:
         QDir(_config.path()).removeRecursively();
         QDir().mkpath(_config.path());
     }
-    void cleanup() { MethodChannel::setNativeHandler(MethodChannel::permissions, {}); }
+    void cleanup() {
+        MethodChannel::setNativeHandler(MethodChannel::permissions, {});
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        if (!_mounted.isEmpty()) umount2(_mounted.toLocal8Bit().constData(), MNT_DETACH);
+        _mounted.clear();
+    }
 
     void missingNativeSideFallsBackToMemory() {
         QCOMPARE(now(LocalPrefs::get(QStringLiteral("favouriteStation"))), OptText());
@@ -144,6 +179,92 @@ private slots:
         QCOMPARE(now(LocalPrefs::get(u"a"_s)), OptText(u"1"_s));
     }
 
+    // A write that fails part-way (full disk, file size limit) is a failed call: the old
+    // file stays as it was, no temporary file is left, LocalPrefs keeps the value in memory,
+    // and once there is room again the next write succeeds.
+    void failedWriteKeepsTheOldFile_data() {
+        QTest::addColumn<DiskTrouble>("trouble");
+        QTest::newRow("file size limit") << DiskTrouble::fileSizeLimit;
+        QTest::newRow("full filesystem") << DiskTrouble::fullFilesystem;
+    }
+    void failedWriteKeepsTheOldFile() {
+        QFETCH(DiskTrouble, trouble);
+        QString root = _config.path();
+        if (trouble == DiskTrouble::fullFilesystem) {
+            // A real 16 KiB filesystem; mounting one needs the right to mount (root).
+            root += u"/small"_s;
+            QVERIFY(QDir().mkpath(root));
+            if (mount("olvani-test", root.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
+                QSKIP(qPrintable(u"cannot mount a 16 KiB tmpfs here (needs root): "_s +
+                                 QString::fromLocal8Bit(strerror(errno))));
+            _mounted = root;
+        }
+        const QString dir = root + u"/olvani-fm"_s;
+        native::installPermissionsChannel(dir);
+        LocalPrefs::set(u"favouriteStation"_s, u"jazz"_s).waitForFinished();
+        LocalPrefs::set(u"notifDialogShown"_s, u"1"_s).waitForFinished();
+        const QString file = dir + u"/prefs.json"_s;
+        const QByteArray before = contentOf(file);
+        QVERIFY(before.contains("jazz"));
+
+        if (trouble == DiskTrouble::fileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not a killed process
+            const rlimit limit{256, RLIM_INFINITY};
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        } else {
+            QVERIFY(fillUp(root + u"/filler"_s));
+        }
+        const QString longName(2000, u'n');
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^prefs: cannot write "_s));
+        LocalPrefs::set(u"favouriteStation"_s, longName).waitForFinished();
+        QCOMPARE(contentOf(file), before);
+        QCOMPARE(filesIn(dir), QStringList{u"prefs.json"_s});
+        // The failed call switched LocalPrefs to memory: the value lives on for this run.
+        QCOMPARE(now(LocalPrefs::get(u"favouriteStation"_s)), OptText(longName));
+        // The next start reads the old pairs.
+        QCOMPARE(native::PrefsStore(dir).value(u"favouriteStation"_s), u"jazz"_s);
+        QCOMPARE(native::PrefsStore(dir).value(u"notifDialogShown"_s), u"1"_s);
+
+        // Room again: writing works and keeps the other pairs.
+        if (trouble == DiskTrouble::fileSizeLimit) {
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        } else {
+            QVERIFY(QFile::remove(root + u"/filler"_s));
+        }
+        native::PrefsStore store(dir);
+        QVERIFY(store.setValue(u"favouriteStation"_s, longName));
+        native::PrefsStore next(dir);
+        QCOMPARE(next.value(u"favouriteStation"_s), longName);
+        QCOMPARE(next.value(u"notifDialogShown"_s), u"1"_s);
+    }
+
+    // Temporary files of a writer that was killed are removed at the next start; those of a
+    // writer still running, a damaged file kept aside and foreign files stay.
+    void leftoversOfAKilledWriterAreRemoved() {
+        const QString dir = _config.path() + u"/olvani-fm"_s;
+        QVERIFY(QDir().mkpath(dir));
+        const auto touch = [&dir](const QString& name, const QByteArray& content) {
+            QFile f(dir + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        // A process id no process has (above the kernel's limit) and one that always runs.
+        const QString gone = u"prefs.json.tmp-2147483646-"_s;
+        touch(u"prefs.json"_s, R"({"favouriteStation":"jazz"})");
+        touch(gone + u"Ab12Cd"_s, "{\"favouriteStation\":\"ro");
+        touch(u"prefs.json.backup"_s, "{");
+        touch(u"prefs.json.tmp-1-Zz99aa"_s, "{");
+        touch(u"prefs.json.corrupt-20260101-101010-000"_s, "[");
+        touch(u"notes.txt"_s, "x");
+
+        native::PrefsStore store(dir);
+        QCOMPARE(store.value(u"favouriteStation"_s), u"jazz"_s);
+        QCOMPARE(filesIn(dir), (QStringList{u"notes.txt"_s, u"prefs.json"_s, u"prefs.json.backup"_s,
+                                            u"prefs.json.corrupt-20260101-101010-000"_s,
+                                            u"prefs.json.tmp-1-Zz99aa"_s}));
+    }
+
     void badArgumentsAndUnknownMethods() {
         native::PrefsStore store(_config.path());
         const auto failsWith = [](QFuture<QVariant> f, const QString& code) {
@@ -173,6 +294,7 @@ private slots:
 
 private:
     QTemporaryDir _config;
+    QString _mounted;
 };
 
 QTEST_GUILESS_MAIN(TestLocalPrefs)
