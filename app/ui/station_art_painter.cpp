@@ -14,12 +14,6 @@ namespace olvani {
 
 namespace {
 constexpr double kTau = 2.0 * std::numbers::pi;
-
-QColor withAlpha(quint32 argb, double alpha) {
-    QColor c = QColor::fromRgba(argb);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- StationArtPainter

@@ -1,5 +1,7 @@
 #include "ui/tuner_painters.h"
 
+#include "ui/repaint.h"
+
 #include <QConicalGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,24 +14,6 @@
 namespace olvani {
 
 namespace {
-
-bool differs(double a, double b) {
-    return std::isnan(a) || std::isnan(b) || a != b;
-}
-
-// Takes a new value of a drawn number; true, with a repaint, when it differs.
-bool takeValue(QQuickPaintedItem& item, double& field, double value) {
-    if (!differs(field, value)) return false;
-    field = value;
-    item.update();
-    return true;
-}
-
-QColor withAlpha(quint32 argb, double alpha) {
-    QColor c = QColor::fromRgba(argb);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 
 QFont dialFont(int pixelSize, QFont::Weight weight, double letterSpacing) {
     QFont font;
