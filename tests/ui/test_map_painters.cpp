@@ -3,10 +3,16 @@
 #include "core/germany_states.h"
 #include "ui/map_painters.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
 using namespace olvani;
 
@@ -43,6 +49,7 @@ private slots:
     void gridImageShowsTheDots_data();
     void gridImageShowsTheDots();
     void bordersAreSixteenClosedOutlines();
+    void paintersInAWindow();
 };
 
 void TestMapPainters::germanyGridIsComputedOncePerSize() {
@@ -161,6 +168,44 @@ void TestMapPainters::bordersAreSixteenClosedOutlines() {
     }
     QVERIFY(near > 0);
     QCOMPARE(qAlpha(image.pixel(5, 5)), 0);
+}
+
+void TestMapPainters::paintersInAWindow() {
+    // The three painters as the map screens place them, in a window of their own.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import OlvaniFM
+        Rectangle {
+            color: "black"
+            width: 700; height: 400
+            DottedGermanyPainter { objectName: "germany"; x: 24; y: 24; width: 248; height: 352 }
+            StateBordersPainter { x: 24; y: 24; width: 248; height: 352 }
+            StateDottedPainter {
+                objectName: "berlin"; bundesland: "Berlin"
+                x: 320; y: 20; width: 360; height: 287.7
+            }
+        })",
+                      QUrl(QStringLiteral("qrc:/test/Maps.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto* root = qobject_cast<QQuickItem*>(object.get());
+    QQuickWindow window;
+    window.resize(700, 400);
+    root->setParentItem(window.contentItem());
+    window.show();
+    auto* germany = root->findChild<DottedGermanyPainter*>(QStringLiteral("germany"));
+    auto* berlin = root->findChild<StateDottedPainter*>(QStringLiteral("berlin"));
+    QVERIFY(germany && berlin);
+    QVERIFY(waitForGrid(*germany));
+    QVERIFY(waitForGrid(*berlin));
+    QCOMPARE(germany->grid()->key.devicePixelRatio, window.effectiveDevicePixelRatio());
+
+    // A Berlin dot shows on screen, where the grid put it.
+    const QPointF dot = berlin->grid()->dots.at(berlin->grid()->dots.size() / 2);
+    QTRY_VERIFY(qRed(window.grabWindow().pixel((dot + QPointF(320, 20)).toPoint())) > 0);
 }
 
 QTEST_MAIN(TestMapPainters)
