@@ -140,6 +140,7 @@ void TestWeatherMap::germanyTooltip_data() {
     QTest::addColumn<QPointF>("topLeft");
     QTest::newRow("middle: above, centred") << QPointF(176, 300) << QPointF(120, 324 - 140);
     QTest::newRow("far north: below the dot") << QPointF(176, 100) << QPointF(120, 124 + 18);
+    QTest::newRow("just room above") << QPointF(176, 140) << QPointF(120, 24);
     QTest::newRow("far west: 24 px in") << QPointF(10, 300) << QPointF(24, 184);
     QTest::newRow("west, just fits") << QPointF(80, 300) << QPointF(24, 184);
     QTest::newRow("far east: 24 px from the right") << QPointF(340, 300) << QPointF(216, 184);
@@ -158,6 +159,7 @@ void TestWeatherMap::stateTooltip_data() {
     QTest::addColumn<QPointF>("topLeft");
     QTest::newRow("middle: above, centred") << QPointF(180, 150) << QPointF(125, 170 - 54);
     QTest::newRow("near the top: below") << QPointF(180, 30) << QPointF(125, 50 + 18);
+    QTest::newRow("just room above") << QPointF(180, 54) << QPointF(125, 20);
     QTest::newRow("near the left: 20 px in") << QPointF(5, 150) << QPointF(20, 116);
     QTest::newRow("near the right: 20 px from it") << QPointF(355, 150) << QPointF(230, 116);
 }
