@@ -114,8 +114,9 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// Parses the body; nullopt with `error` set when it is not valid JSON.
-std::optional<json> parse(QByteArrayView body, QString& error) {
+}  // namespace
+
+std::optional<json> parseDocument(QByteArrayView body, QString& error) {
     try {
         json value;
         BoundedDom builder(value);
@@ -126,8 +127,6 @@ std::optional<json> parse(QByteArrayView body, QString& error) {
         return std::nullopt;
     }
 }
-
-}  // namespace
 
 const LiveStatus* StatusMap::find(const QString& id) const {
     const auto it = _index.constFind(id);
@@ -153,7 +152,7 @@ void StatusMap::reserve(qsizetype n) {
 
 StationsDocument readStationsDocument(QByteArrayView body) {
     StationsDocument doc;
-    auto value = parse(body, doc.error);
+    auto value = parseDocument(body, doc.error);
     if (!value) return doc;
     try {
         const json* list = &*value;
@@ -208,7 +207,7 @@ StatusesDocument readStatusesDocument(QByteArrayView body) {
 
 ScheduleDocument readScheduleDocument(QByteArrayView body) {
     ScheduleDocument doc;
-    auto value = parse(body, doc.error);
+    auto value = parseDocument(body, doc.error);
     if (!value) return doc;
     if (!value->is_array()) {
         doc.outcome = DocumentOutcome::wrongKind;

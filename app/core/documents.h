@@ -19,6 +19,9 @@ namespace olvani {
 // step (copying, printing a value as text) recurses without bound.
 inline constexpr int maxDocumentDepth = 128;
 
+// Parses a body with the depth bound above; none, with `error` set, when it is no valid JSON.
+std::optional<nlohmann::json> parseDocument(QByteArrayView body, QString& error);
+
 // How a body turned out: a value of the expected kind, valid JSON of another
 // kind (which some callers ignore silently), or an error with its text.
 enum class DocumentOutcome { ok, wrongKind, error };

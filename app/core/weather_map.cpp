@@ -1,0 +1,85 @@
+#include "core/weather_map.h"
+
+#include "core/germany_states.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace olvani {
+
+qsizetype nearestCity(const QList<CityWeather>& cities, const GeoBox& box, QSizeF area,
+                      QPointF point, double radius) {
+    qsizetype best = -1;
+    double bestDistance = radius;
+    for (qsizetype i = 0; i < cities.size(); ++i) {
+        const CityWeather& city = cities.at(i);
+        if (!city.temp) continue;
+        const QPointF d = latLonToXY(box, city.lat, city.lon, area) - point;
+        const double distance = std::hypot(d.x(), d.y());
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+const QList<qsizetype>& stateTapOrder() {
+    static const QList<qsizetype> order = [] {
+        // Berlin and Bremen lie wholly inside Brandenburg and Niedersachsen: they go first.
+        const QList<BundeslandInfo>& states = bundeslaender();
+        QList<qsizetype> inner;
+        QList<qsizetype> others;
+        for (const QStringView name : {u"Berlin", u"Bremen"}) {
+            if (const BundeslandInfo* state = bundeslandNamed(name))
+                inner.append(state - states.constData());
+        }
+        for (qsizetype i = 0; i < states.size(); ++i) {
+            if (!inner.contains(i)) others.append(i);
+        }
+        return inner + others;
+    }();
+    return order;
+}
+
+GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point) {
+    const qsizetype city = nearestCity(cities, germanyBounds, area, point, germanyTapRadius);
+    if (city >= 0) return {GermanyMapTap::Action::selectCity, city};
+    const LatLon at = xyToLatLon(germanyBounds, point, area);
+    const QList<BundeslandInfo>& states = bundeslaender();
+    for (const qsizetype i : stateTapOrder()) {
+        if (pointInPolygon(states.at(i).polygon, at.lat, at.lon))
+            return {GermanyMapTap::Action::openState, i};
+    }
+    return {};
+}
+
+qsizetype stateMapTap(const QList<CityWeather>& cities, const GeoBox& stateBox, QSizeF area,
+                      QPointF point) {
+    return nearestCity(cities, stateBox, area, point, stateTapRadius);
+}
+
+QPointF germanyTooltipTopLeft(QPointF cityPoint, QSizeF area) {
+    const double margin = germanyFrameMargin;
+    const double frameWidth = area.width() + 2 * margin;
+    const double cy = cityPoint.y() + margin;
+    double top = cy - 10 - 130;
+    if (top < margin) top = cy + 10 + 8;
+    double left = cityPoint.x() + margin - germanyTooltipWidth / 2;
+    if (left < margin) left = margin;
+    if (left + germanyTooltipWidth > frameWidth) left = frameWidth - germanyTooltipWidth - margin;
+    return {left, top};
+}
+
+QPointF stateTooltipTopLeft(QPointF cityPoint, QSizeF area) {
+    const double margin = stateFrameMargin;
+    const double cy = cityPoint.y() + margin;
+    double top = cy - 10 - 44;
+    if (top < margin) top = cy + 10 + 8;
+    const double rightmost = std::max(margin, area.width() + margin - stateTooltipWidth);
+    const double left =
+        std::clamp(cityPoint.x() + margin - stateTooltipWidth / 2, margin, rightmost);
+    return {left, top};
+}
+
+}  // namespace olvani
