@@ -97,7 +97,8 @@ QString TestWindowStates::load(std::chrono::milliseconds pollPeriod, QSize size)
     LiveRadioConfig config;
     config.apiBaseUrl = fx->server.baseUrl();
     config.streamBaseUrl = fx->server.baseUrl();
-    config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout = 2000ms;
+    // The loopback server answers on this thread, between frames of the real renderer.
+    config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout = 10s;
     config.pollPeriod = pollPeriod;
     MainShellState::setServiceConfig(config);
     _shell = fx->load("import OlvaniFM\nMainShell {}\n", size);
