@@ -1,34 +1,56 @@
 #include "playback/app_lifecycle.h"
 
+#include "playback/audio_log.h"
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 
 namespace olvani {
 
 namespace {
 
-AppLifecycleState fromQt(Qt::ApplicationState state) {
+// The application's own windows: top-level, normal or dialog (not popups, tool tips ...).
+bool isAppWindow(const QWindow* window) {
+    const Qt::WindowType type = window->type();
+    return window->isTopLevel() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+bool isOnScreen(const QWindow* window) {
+    const QWindow::Visibility visibility = window->visibility();
+    return window->isVisible() && visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+}
+
+const char* nameOf(AppLifecycleState state) {
     switch (state) {
-        case Qt::ApplicationActive:
-            return AppLifecycleState::resumed;
-        case Qt::ApplicationInactive:
-            return AppLifecycleState::inactive;
-        case Qt::ApplicationHidden:
-            return AppLifecycleState::hidden;
-        case Qt::ApplicationSuspended:
-            return AppLifecycleState::paused;
+        case AppLifecycleState::resumed:
+            return "resumed";
+        case AppLifecycleState::inactive:
+            return "inactive";
+        case AppLifecycleState::hidden:
+            return "hidden";
+        case AppLifecycleState::paused:
+            return "paused";
+        case AppLifecycleState::detached:
+            return "detached";
     }
-    return AppLifecycleState::resumed;
+    return "?";
 }
 
 }  // namespace
 
 AppLifecycle::AppLifecycle(QObject* parent) : QObject(parent) {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        _state = fromQt(QGuiApplication::applicationState());
-        connect(app, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) { _enter(fromQt(state)); });
-    }
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    // Windows are found as they are shown: the filter only looks at Show events.
+    app->installEventFilter(this);
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+        _quitting = true;
+        _enter(AppLifecycleState::detached);
+    });
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible()) _watch(window);
+    _state = windowState();
 }
 
 AppLifecycle* AppLifecycle::instance() {
@@ -40,8 +62,43 @@ void AppLifecycle::simulate(AppLifecycleState state) {
     _enter(state);
 }
 
+bool AppLifecycle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWindowType()) {
+        auto* window = static_cast<QWindow*>(watched);
+        if (isAppWindow(window)) {
+            _watch(window);
+            // Read the window once showing it has finished.
+            QMetaObject::invokeMethod(this, &AppLifecycle::_onWindowChanged, Qt::QueuedConnection);
+        }
+    }
+    return false;
+}
+
+void AppLifecycle::_watch(QWindow* window) {
+    _windows.removeAll(nullptr);
+    if (_windows.contains(window)) return;
+    _windows.append(window);
+    _seenWindow = true;
+    connect(window, &QWindow::visibilityChanged, this, &AppLifecycle::_onWindowChanged);
+    connect(window, &QWindow::windowStateChanged, this, &AppLifecycle::_onWindowChanged);
+    connect(window, &QObject::destroyed, this, &AppLifecycle::_onWindowChanged);
+}
+
+AppLifecycleState AppLifecycle::windowState() const {
+    if (!_seenWindow) return AppLifecycleState::resumed;  // starting up
+    for (const QPointer<QWindow>& window : _windows)
+        if (window && isOnScreen(window)) return AppLifecycleState::resumed;
+    return AppLifecycleState::hidden;
+}
+
+void AppLifecycle::_onWindowChanged() {
+    if (_quitting) return;
+    _enter(windowState());
+}
+
 void AppLifecycle::_enter(AppLifecycleState state) {
     if (state == _state) return;
+    qCDebug(lcAudio) << "application lifecycle:" << nameOf(_state) << "->" << nameOf(state);
     _state = state;
     emit stateChanged(state);
 }

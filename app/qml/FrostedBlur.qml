@@ -10,6 +10,7 @@ Item {
 
     ShaderEffectSource {
         id: copy
+        objectName: "blurCopy"
         anchors.fill: parent
         sourceItem: frosted.source
         sourceRect: frosted.sourceRect

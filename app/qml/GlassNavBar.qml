@@ -15,18 +15,29 @@ Item {
 
     readonly property real itemWidth: width / Math.max(1, items.length)
     readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software && blurSource !== null
+    // The bar's own rectangle in the blur source's coordinates: what the blur samples.
+    readonly property rect blurRect: {
+        const source = nav.blurSource
+        if (!source)
+            return Qt.rect(0, 0, 0, 0)
+        // mapFromItem() records no dependencies: the positions read here make the
+        // rectangle follow the bar when the layout moves it (a resize, the first layout).
+        const moved = [nav.x, nav.y, nav.width, nav.height, source.x, source.y]
+        return source.mapFromItem(nav, 0, 0, nav.width, nav.height)
+    }
 
     height: Theme.navBarHeight + bottomInset
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navigation"
 
     Loader {
+        objectName: "frostedBlur"
         anchors.fill: parent
         active: nav.canBlur
         source: "FrostedBlur.qml"
         onLoaded: {
             item.source = Qt.binding(() => nav.blurSource)
-            item.sourceRect = Qt.binding(() => nav.blurSource ? nav.blurSource.mapFromItem(nav, 0, 0, nav.width, nav.height) : Qt.rect(0, 0, 0, 0))
+            item.sourceRect = Qt.binding(() => nav.blurRect)
         }
     }
     // The tint, with rounded top corners.

@@ -1,6 +1,8 @@
 import QtQuick
+import OlvaniFM
 
-// A small progress indicator: a turning icon that animates only while running.
+// A small progress indicator: a turning icon that animates only while running
+// and on screen (not on a hidden tab, not in a minimised window).
 Icon {
     id: spinner
     property bool running: true
@@ -9,7 +11,8 @@ Icon {
     size: 28
     visible: running
     RotationAnimator on rotation {
-        running: spinner.running && spinner.visible
+        objectName: "spin"
+        running: spinner.running && spinner.OnScreen.shown
         from: 0
         to: 360
         duration: 900

@@ -1,7 +1,11 @@
 #include "ui/main_shell_state.h"
 
 #include "playback/app_lifecycle.h"
+#include "playback/fm_base_handler.h"
+#include "startup.h"
 #include "ui/haptics.h"
+#include "ui/play_state.h"
+#include "ui/ui_log.h"
 
 namespace olvani {
 
@@ -20,19 +24,12 @@ MainShellState::MainShellState(QObject* parent)
     : QObject(parent),
       _service(serviceConfig() ? new LiveRadioService(*serviceConfig(), this)
                                : new LiveRadioService(this)) {
-    QPointer<LiveRadioService> service = _service;
-    auto pause = [service] {
-        if (service) service->pausePolling();
-    };
+    auto background = [this] { _onBackground(); };
     _lifecycleListener = new AppLifecycleListener(this, AppLifecycleCallbacks{
-                                                            .onResume =
-                                                                [service] {
-                                                                    if (service)
-                                                                        service->resumePolling();
-                                                                },
-                                                            .onInactive = pause,
-                                                            .onHide = pause,
-                                                            .onPause = pause,
+                                                            .onResume = [this] { _onForeground(); },
+                                                            .onInactive = background,
+                                                            .onHide = background,
+                                                            .onPause = background,
                                                             .onDetach = {},
                                                         });
 }
@@ -40,7 +37,51 @@ MainShellState::MainShellState(QObject* parent)
 MainShellState::~MainShellState() {
     delete _lifecycleListener;
     _lifecycleListener = nullptr;
+    disconnect(_playerWatch);
     _service->dispose();
+}
+
+void MainShellState::_onForeground() {
+    _background = false;
+    _service->resumePolling();  // polls at once when it was paused
+}
+
+void MainShellState::_onBackground() {
+    _background = true;
+    // Follow the player from now on: playback that stops or starts in the
+    // background pauses or resumes polling.
+    FmBaseHandler* handler = _audioHandler;
+    if (handler != _watchedHandler) {
+        disconnect(_playerWatch);
+        _playerWatch = {};
+        _watchedHandler = handler;
+        if (handler)
+            _playerWatch = connect(handler->player(), &AudioPlayer::playerStateChanged, this,
+                                   [this] { _applyBackgroundPolicy(); });
+    }
+    _applyBackgroundPolicy();
+}
+
+void MainShellState::_applyBackgroundPolicy() {
+    if (!_background) return;
+    const bool plays = _somethingPlays();
+    if (plays == !_service->pollingPaused()) return;
+    qCInfo(lcUi) << (plays ? "in the background while audio plays: status polling resumes"
+                           : "in the background with nothing playing: status polling pauses");
+    if (plays)
+        _service->resumePolling();
+    else
+        _service->pausePolling();
+}
+
+// The listener's intent (the handler's wantPlaying) or a player that plays or
+// buffers as the radio view shows it.
+bool MainShellState::_somethingPlays() const {
+    FmBaseHandler* handler = _watchedHandler;
+    if (!handler) return false;
+    if (handler->wantPlaying) return true;
+    const PlayState state = toPlayState(handler->player()->playerState(), false);
+    return state == PlayState::playing || state == PlayState::buffering;
 }
 
 void MainShellState::setTab(int tab) {

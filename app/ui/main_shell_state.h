@@ -1,17 +1,22 @@
 // The main shell's state: owns the session's one live-data service, the
-// visible tab, and ties status polling to the application lifecycle.
+// visible tab, and ties status polling to the application lifecycle: polling
+// goes on while the window is on screen, focused or not, and while audio plays
+// in the background; it pauses in the background while nothing plays.
 #pragma once
 
 #include "data/live_radio_service.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
 namespace olvani {
 
 class AppLifecycleListener;
+class FmBaseHandler;
 
 class MainShellState : public QObject {
     Q_OBJECT
@@ -36,7 +41,16 @@ signals:
     void tabChanged();
 
 private:
+    void _onForeground();
+    void _onBackground();
+    // In the background: polling runs exactly while something plays.
+    void _applyBackgroundPolicy();
+    bool _somethingPlays() const;
+
     int _tab = 0;
+    bool _background = false;
+    QPointer<FmBaseHandler> _watchedHandler;
+    QMetaObject::Connection _playerWatch;
     LiveRadioService* _service;
     AppLifecycleListener* _lifecycleListener;
 };

@@ -1,5 +1,6 @@
 #include "ui/ui_effects.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -22,6 +23,76 @@ bool differs(double a, double b) {
     return std::isnan(a) || std::isnan(b) || a != b;
 }
 }  // namespace
+
+// ---------------------------------------------------------------- WindowPresence
+
+WindowPresence* WindowPresence::of(QWindow* window) {
+    if (auto* existing = window->findChild<WindowPresence*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new WindowPresence(window);
+}
+
+WindowPresence::WindowPresence(QWindow* window) : QObject(window), _window(window) {
+    // Exposure has no signal of its own: it arrives as Expose events.
+    window->installEventFilter(this);
+    connect(window, &QWindow::visibilityChanged, this, &WindowPresence::_update);
+    connect(window, &QWindow::windowStateChanged, this, &WindowPresence::_update);
+    _update();
+}
+
+bool WindowPresence::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window) {
+        switch (event->type()) {
+            case QEvent::Expose:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::PlatformSurface:
+                _update();
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+void WindowPresence::_update() {
+    const bool shown = _window->isVisible() && _window->isExposed() &&
+                       _window->visibility() != QWindow::Minimized &&
+                       !(_window->windowStates() & Qt::WindowMinimized);
+    if (shown == _shown) return;
+    _shown = shown;
+    emit shownChanged();
+}
+
+// ---------------------------------------------------------------- OnScreen
+
+OnScreen::OnScreen(QQuickItem* item, QObject* parent) : QObject(parent), _item(item) {
+    if (!item) return;
+    connect(item, &QQuickItem::visibleChanged, this, &OnScreen::_update);
+    connect(item, &QQuickItem::windowChanged, this, &OnScreen::_onWindowChanged);
+    _onWindowChanged(item->window());
+}
+
+OnScreen* OnScreen::qmlAttachedProperties(QObject* object) {
+    return new OnScreen(qobject_cast<QQuickItem*>(object), object);
+}
+
+void OnScreen::_onWindowChanged(QQuickWindow* window) {
+    disconnect(_presenceConnection);
+    _presence = window ? WindowPresence::of(window) : nullptr;
+    if (_presence)
+        _presenceConnection =
+            connect(_presence, &WindowPresence::shownChanged, this, &OnScreen::_update);
+    _update();
+}
+
+void OnScreen::_update() {
+    const bool shown = _item && _item->isVisible() && _presence && _presence->shown();
+    if (shown == _shown) return;
+    _shown = shown;
+    emit shownChanged();
+}
 
 // ---------------------------------------------------------------- RepeatingClock
 
@@ -64,6 +135,10 @@ void RepeatingClock::attach() {
     _count = 0;
     connect(beat(), &QTimer::timeout, this, &RepeatingClock::_onBeat, Qt::UniqueConnection);
     if (activeClocks++ == 0) beat()->start();
+}
+
+bool RepeatingClock::beating() {
+    return beat()->isActive();
 }
 
 void RepeatingClock::detach() {
@@ -146,7 +221,7 @@ RepeatingClock* AnimatedGlowBackground::clock() {
 }
 
 AnimatedGlowBackground::AnimatedGlowBackground(QQuickItem* parent)
-    : QQuickItem(parent), _painter(new GlowPainter(this)) {
+    : QQuickItem(parent), _painter(new GlowPainter(this)), _onScreen(new OnScreen(this, this)) {
     _painter->setZ(-1);
     _painter->setTransformOrigin(QQuickItem::TopLeft);
     _painter->setSmooth(true);
@@ -157,9 +232,11 @@ AnimatedGlowBackground::AnimatedGlowBackground(QQuickItem* parent)
         _painter->setT(t);
         emit tChanged();
     });
+    connect(_onScreen, &OnScreen::shownChanged, this, [this] { _setRunning(_onScreen->shown()); });
 }
 
 AnimatedGlowBackground::~AnimatedGlowBackground() {
+    disconnect(_onScreen, nullptr, this, nullptr);
     _setRunning(false);
 }
 
@@ -193,12 +270,6 @@ void AnimatedGlowBackground::geometryChange(const QRectF& newGeometry, const QRe
     if (newGeometry.size() != oldGeometry.size()) _layoutPainter();
 }
 
-void AnimatedGlowBackground::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        _setRunning(isVisible() && window() != nullptr);
-}
-
 void AnimatedGlowBackground::_setRunning(bool running) {
     if (running == _running) return;
     _running = running;
@@ -217,16 +288,19 @@ RepeatingClock* PulsingDot::clock() {
     return shared;
 }
 
-PulsingDot::PulsingDot(QQuickItem* parent) : QQuickPaintedItem(parent) {
+PulsingDot::PulsingDot(QQuickItem* parent)
+    : QQuickPaintedItem(parent), _onScreen(new OnScreen(this, this)) {
     setAntialiasing(true);
     setImplicitSize(3 * _size, 3 * _size);
     _v = clock()->value();
     connect(clock(), &RepeatingClock::tick, this, [this](double v) {
         if (_running && !_frozen) _onTick(v);
     });
+    connect(_onScreen, &OnScreen::shownChanged, this, [this] { _setRunning(_onScreen->shown()); });
 }
 
 PulsingDot::~PulsingDot() {
+    disconnect(_onScreen, nullptr, this, nullptr);
     _setRunning(false);
 }
 
@@ -282,12 +356,6 @@ void PulsingDot::paint(QPainter* painter) {
 
     painter->setBrush(_color);
     painter->drawEllipse(c, r, r);
-}
-
-void PulsingDot::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        _setRunning(isVisible() && window() != nullptr);
 }
 
 void PulsingDot::_setRunning(bool running) {

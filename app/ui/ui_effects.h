@@ -2,7 +2,9 @@
 // pulsing live dot. Both are driven by low-rate clocks instead of the scene
 // graph's per-frame animation driver: the glow drifts over 14 s and the dot
 // pulses over 1.4 s, so 4 frames per second (glow) and 20 (dot) look the same
-// as 60 and cost a fraction of the CPU with the software renderer.
+// as 60 and cost a fraction of the CPU with the software renderer. An effect
+// takes part in its clock only while it is on screen (OnScreen below), so
+// nothing ticks or repaints for a hidden tab or a minimised window.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -12,12 +14,69 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
 
 namespace olvani {
+
+// Whether a window can be seen: shown, not minimised and exposed. What
+// "exposed" covers is the platform's: on X11 a window is unexposed while it is
+// unmapped (minimised, hidden, on another workspace with most window
+// managers); Qt does not report a window that other windows cover completely.
+// One per window, created on first use.
+class WindowPresence : public QObject {
+    Q_OBJECT
+public:
+    static WindowPresence* of(QWindow* window);
+
+    bool shown() const { return _shown; }
+
+signals:
+    void shownChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit WindowPresence(QWindow* window);
+    void _update();
+
+    QWindow* _window;
+    bool _shown = false;
+};
+
+// Whether an item is on screen: visible itself and through all its ancestors
+// (a hidden tab of a StackLayout is not) in a window that can be seen
+// (WindowPresence). Attached in QML: `running: spinner.OnScreen.shown`.
+class OnScreen : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("OnScreen is an attached property")
+    QML_ATTACHED(OnScreen)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+public:
+    // Follows `item` (none: never shown).
+    OnScreen(QQuickItem* item, QObject* parent);
+
+    bool shown() const { return _shown; }
+
+    static OnScreen* qmlAttachedProperties(QObject* object);
+
+signals:
+    void shownChanged();
+
+private:
+    void _onWindowChanged(QQuickWindow* window);
+    void _update();
+
+    QPointer<QQuickItem> _item;
+    QPointer<WindowPresence> _presence;
+    QMetaObject::Connection _presenceConnection;
+    bool _shown = false;
+};
 
 // A repeating animation controller: a value that rises linearly from 0 to 1
 // over `duration` and starts again at 0. It ticks at a chosen rate while at
@@ -42,6 +101,8 @@ public:
     void attach();
     void detach();
     int users() const { return _users; }
+    // Whether the beat shared by all clocks runs (only while one of them has a user).
+    static bool beating();
 
 signals:
     void tick(double value);
@@ -105,6 +166,8 @@ public:
     void setFrameInterval(int ms);
     int downscale() const { return _downscale; }
     void setDownscale(int factor);
+    // Attached to the clock: while the backdrop is on screen.
+    bool running() const { return _running; }
 
     static RepeatingClock* clock();  // 14 s, shared by all glow backgrounds
     static constexpr int durationMs = 14000;
@@ -116,13 +179,13 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void _layoutPainter();
     void _setRunning(bool running);
 
     GlowPainter* _painter;
+    OnScreen* _onScreen;
     int _downscale = 6;
     bool _running = false;
 };
@@ -143,8 +206,10 @@ public:
     double dotSize() const { return _size; }
     void setDotSize(double size);
     double v() const { return _v; }
-    // Tests freeze the phase; a frozen dot leaves the clock.
+    // Tests freeze the phase; a frozen dot ignores the clock.
     Q_INVOKABLE void freezeAt(double v);
+    // Attached to the clock: while the dot is on screen.
+    bool running() const { return _running; }
 
     void paint(QPainter* painter) override;
 
@@ -159,13 +224,11 @@ signals:
     void dotSizeChanged();
     void vChanged();
 
-protected:
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
-
 private:
     void _setRunning(bool running);
     void _onTick(double v);
 
+    OnScreen* _onScreen;
     QColor _color = QColor(0xFF00E676);
     double _size = 5;
     double _v = 0;

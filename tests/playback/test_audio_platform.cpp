@@ -21,7 +21,7 @@ private slots:
     void musicPreset();
     void configureStoresOrFails();
     void systemSleepIsAnInterruption();
-    void lifecycleFollowsTheApplicationState();
+    void lifecycleFollowsTheWindows();
     void lifecycleCallsTheCallbackOfEachState();
 };
 
@@ -125,22 +125,32 @@ void TestAudioPlatform::systemSleepIsAnInterruption() {
         QDBusConnection::disconnectFromBus(QString::fromUtf8(name));
 }
 
-// Runs first: the lifecycle starts from the application's real state.
-void TestAudioPlatform::lifecycleFollowsTheApplicationState() {
+// Runs first: the lifecycle follows the application's windows, not Qt's
+// application state (inactive whenever no window of ours has the focus).
+void TestAudioPlatform::lifecycleFollowsTheWindows() {
     QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
     AppLifecycle* lifecycle = AppLifecycle::instance();
-    QCOMPARE(lifecycle->state(), AppLifecycleState::inactive);
-    int resumed = 0;
+    QCOMPARE(lifecycle->state(), AppLifecycleState::resumed);  // starting up
+    QStringList calls;
     QObject owner;
-    new AppLifecycleListener(&owner, {.onResume = [&] { ++resumed; }});
+    new AppLifecycleListener(&owner, {.onResume = [&] { calls << u"resume"_qs; },
+                                      .onHide = [&] { calls << u"hide"_qs; }});
 
     QWindow window;
     window.resize(100, 100);
     window.show();
-    window.requestActivate();
-    QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);  // the lifecycle reads a shown window once showing it has finished
     QCOMPARE(lifecycle->state(), AppLifecycleState::resumed);
-    QCOMPARE(resumed, 1);
+    window.showMinimized();
+    QTRY_COMPARE(lifecycle->state(), AppLifecycleState::hidden);
+    window.showNormal();
+    QTRY_COMPARE(lifecycle->state(), AppLifecycleState::resumed);
+    window.hide();
+    QCOMPARE(lifecycle->state(), AppLifecycleState::hidden);
+    window.show();
+    QTRY_COMPARE(lifecycle->state(), AppLifecycleState::resumed);
+    QCOMPARE(calls, (QStringList{u"hide"_qs, u"resume"_qs, u"hide"_qs, u"resume"_qs}));
 }
 
 QTEST_MAIN(TestAudioPlatform)

@@ -1,0 +1,156 @@
+// The shared effects (glow, pulsing dot, spinner) take part in their clocks
+// only while they are on screen: not on a hidden tab, not in a hidden or
+// minimised window. Offscreen; the real minimise runs in test_window_states.
+#include "ui/ui_effects.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+
+namespace {
+
+// Two tabs of a stack, each with a glow, a dot and a spinner.
+constexpr char kTabs[] = R"(
+import QtQuick
+import QtQuick.Layouts
+import OlvaniFM
+StackLayout {
+    anchors.fill: parent
+    Repeater {
+        model: 2
+        AnimatedGlowBackground {
+            required property int index
+            objectName: "glow" + index
+            PulsingDot { objectName: "dot" + index }
+            Spinner { objectName: "spinner" + index }
+        }
+    }
+}
+)";
+
+}  // namespace
+
+class TestEffectsOnScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hiddenTabLeavesTheClocks();
+    void hiddenOrMinimisedWindowStopsEveryTick_data();
+    void hiddenOrMinimisedWindowStopsEveryTick();
+
+private:
+    template <typename T = QQuickItem>
+    T* find(const QString& name) {
+        for (QQuickItem* tab : _tabs->childItems()) {
+            if (tab->objectName() == name) return qobject_cast<T*>(tab);
+            for (QQuickItem* child : tab->childItems())
+                if (child->objectName() == name) return qobject_cast<T*>(child);
+        }
+        return nullptr;
+    }
+    bool spinning(const QString& spinner) {
+        QObject* animator = find(spinner)->findChild<QObject*>(u"spin"_qs);
+        return animator && animator->property("running").toBool();
+    }
+    // Which of the two tabs' effects run, as "glow dot spinner" per tab.
+    QString running(int tab) {
+        const QString n = QString::number(tab);
+        return QStringLiteral("%1 %2 %3")
+            .arg(find<AnimatedGlowBackground>(u"glow"_qs + n)->running())
+            .arg(find<PulsingDot>(u"dot"_qs + n)->running())
+            .arg(spinning(u"spinner"_qs + n));
+    }
+
+    std::unique_ptr<QQmlEngine> _engine;
+    std::unique_ptr<QQuickWindow> _window;
+    QQuickItem* _tabs = nullptr;
+};
+
+void TestEffectsOnScreen::init() {
+    _engine = std::make_unique<QQmlEngine>();
+    _engine->addImportPath(u"qrc:/"_qs);
+    _window = std::make_unique<QQuickWindow>();
+    _window->resize(400, 300);
+    QQmlComponent component(_engine.get());
+    component.setData(kTabs, QUrl(u"qrc:/test/Tabs.qml"_qs));
+    _tabs = qobject_cast<QQuickItem*>(component.create());
+    QVERIFY2(_tabs, qPrintable(component.errorString()));
+    _tabs->setParent(_window->contentItem());
+    _tabs->setParentItem(_window->contentItem());
+    _window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+}
+
+void TestEffectsOnScreen::cleanup() {
+    _window.reset();
+    _engine.reset();
+    QCOMPARE(AnimatedGlowBackground::clock()->users(), 0);
+    QCOMPARE(PulsingDot::clock()->users(), 0);
+}
+
+void TestEffectsOnScreen::hiddenTabLeavesTheClocks() {
+    QCOMPARE(running(0), u"1 1 1"_qs);
+    QCOMPARE(running(1), u"0 0 0"_qs);
+    QCOMPARE(AnimatedGlowBackground::clock()->users(), 1);
+    QCOMPARE(PulsingDot::clock()->users(), 1);
+
+    // The hidden tab's dot keeps its phase while the shown one pulses.
+    auto* hiddenDot = find<PulsingDot>(u"dot1"_qs);
+    auto* shownDot = find<PulsingDot>(u"dot0"_qs);
+    const double frozen = hiddenDot->v();
+    QSignalSpy pulses(shownDot, &PulsingDot::vChanged);
+    QTRY_VERIFY(pulses.count() >= 3);
+    QCOMPARE(hiddenDot->v(), frozen);
+
+    _tabs->setProperty("currentIndex", 1);
+    QCOMPARE(running(0), u"0 0 0"_qs);
+    QCOMPARE(running(1), u"1 1 1"_qs);
+    QCOMPARE(AnimatedGlowBackground::clock()->users(), 1);
+    QCOMPARE(PulsingDot::clock()->users(), 1);
+    QTRY_VERIFY(hiddenDot->v() != frozen);
+}
+
+void TestEffectsOnScreen::hiddenOrMinimisedWindowStopsEveryTick_data() {
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("minimised") << true;
+}
+
+void TestEffectsOnScreen::hiddenOrMinimisedWindowStopsEveryTick() {
+    QFETCH(bool, minimise);
+    QVERIFY(RepeatingClock::beating());
+    if (minimise)
+        _window->showMinimized();
+    else
+        _window->hide();
+    QTRY_COMPARE(running(0), u"0 0 0"_qs);
+    QCOMPARE(AnimatedGlowBackground::clock()->users(), 0);
+    QCOMPARE(PulsingDot::clock()->users(), 0);
+    QVERIFY(!RepeatingClock::beating());
+    QSignalSpy glowTicks(AnimatedGlowBackground::clock(), &RepeatingClock::tick);
+    QSignalSpy pulseTicks(PulsingDot::clock(), &RepeatingClock::tick);
+    QTest::qWait(600);
+    QCOMPARE(glowTicks.count() + pulseTicks.count(), 0);
+
+    _window->showNormal();
+    QTRY_COMPARE(running(0), u"1 1 1"_qs);
+    QCOMPARE(running(1), u"0 0 0"_qs);
+    QTRY_VERIFY(pulseTicks.count() > 0);
+    QTRY_VERIFY(glowTicks.count() > 0);
+}
+
+QTEST_MAIN(TestEffectsOnScreen)
+#include "test_effects_on_screen.moc"
