@@ -1,5 +1,7 @@
 #include "ui/ui_effects.h"
 
+#include "ui/repaint.h"
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,10 +20,6 @@ namespace {
 constexpr int kGlowTickMs = 250;
 // Pulse: 28 steps per 1.4 s cycle, a third of a pixel of halo growth per step.
 constexpr int kPulseTickMs = 50;
-
-bool differs(double a, double b) {
-    return std::isnan(a) || std::isnan(b) || a != b;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- WindowPresence
