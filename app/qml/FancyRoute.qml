@@ -1,28 +1,17 @@
 import QtQuick
+import OlvaniFM
 
-// The page transition: the new page fades in while it rises into place from
-// 6 % of its height below (380 ms); closing runs the same way back (280 ms).
-// The page underneath is not animated. Use with a StackView:
-//   FancyRoute { id: route; pageHeight: stack.height }
-//   StackView { pushEnter: route.enter; popExit: route.exit; pushExit: route.still; popEnter: route.still }
-QtObject {
+// The page transition: the new page fades in while it rises into place from 6 %
+// of its height below (ease-out cubic, 380 ms); closing runs the same way back
+// in 280 ms. Opaque, not dismissible by a tap, no barrier colour; the page
+// underneath is not animated. Open it with Routes.push(page, props, fancyRoute).
+RouteFrame {
     id: route
-    property real pageHeight: 0
-    readonly property int openDuration: 380
-    readonly property int closeDuration: 280
+    openDuration: 380
+    closeDuration: 280
+    opaque: true
+    readonly property real curve: 1 - Math.pow(1 - progress, 3)
 
-    property Transition enter: Transition {
-        ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: route.openDuration; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "y"; from: 0.06 * route.pageHeight; to: 0; duration: route.openDuration; easing.type: Easing.OutCubic }
-        }
-    }
-    // Closing runs the opening curve backwards in time.
-    property Transition exit: Transition {
-        ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: route.closeDuration; easing.type: Easing.InCubic }
-            NumberAnimation { property: "y"; from: 0; to: 0.06 * route.pageHeight; duration: route.closeDuration; easing.type: Easing.InCubic }
-        }
-    }
-    property Transition still: Transition {}
+    pageHolder.opacity: curve
+    pageHolder.transform: Translate { y: (1 - route.curve) * 0.06 * route.height }
 }

@@ -23,8 +23,15 @@ ApplicationWindow {
         id: appState
     }
 
-    MainShell {
+    RouteHost {
+        id: routeHost
         anchors.fill: parent
         focus: true
+        Component.onCompleted: Routes.host = routeHost
+
+        MainShell {
+            anchors.fill: parent
+            focus: true
+        }
     }
 }

@@ -247,6 +247,10 @@ int main(int argc, char** argv) {
     test::XSession x;
     const bool haveX = x.start();
     qputenv("QT_QPA_PLATFORM", haveX ? "xcb" : "offscreen");
+    // The frosted bar's blur exists on the hardware path only: this test renders
+    // through OpenGL whatever renderer the test run chose for the others.
+    qunsetenv("QT_QUICK_BACKEND");
+    qputenv("QSG_RHI_BACKEND", "opengl");
     QGuiApplication app(argc, argv);
     TestWindowStates test(x);
     return QTest::qExec(&test, argc, argv);

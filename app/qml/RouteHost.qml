@@ -1,0 +1,97 @@
+import QtQuick
+import OlvaniFM
+
+// The window's navigator: the home screen at the bottom and the routes opened
+// over it (pages, sheets), each in a RouteFrame that runs its own transition.
+// Escape closes the topmost route. Views open and close routes through the
+// Routes singleton.
+FocusScope {
+    id: host
+    objectName: "routeHost"
+    // The home screen, shown below every route.
+    default property alias home: homeHolder.data
+    readonly property int depth: routes.length
+    property var routes: []
+    // The kinds of routes, handed out by the Routes singleton.
+    readonly property Component fancyRoute: Component { FancyRoute {} }
+
+    Item {
+        id: homeHolder
+        anchors.fill: parent
+        focus: host.routes.length === 0
+        visible: !host.coveredBelow(-1)
+    }
+
+    // True when a fully open opaque route lies above index `i` (-1: the home screen).
+    function coveredBelow(i) {
+        for (let k = i + 1; k < routes.length; ++k)
+            if (routes[k].opaque && routes[k].progress >= 1) return true
+        return false
+    }
+
+    // Opens `page` (a Component) with `properties` in a frame of kind `frame`
+    // (a Component of a RouteFrame); returns the page.
+    function push(page, properties, frame) {
+        const f = frame.createObject(host, {})
+        const p = page.createObject(f.pageHolder, properties || {})
+        if (!p) {
+            console.warn("route could not open its page")
+            f.destroy()
+            return null
+        }
+        p.anchors.fill = f.pageHolder
+        f.page = p
+        f.closeRequested.connect(() => host.close(f))
+        f.visible = Qt.binding(() => !host.coveredBelow(host.routes.indexOf(f)))
+        routes = routes.concat([f])
+        opening.createObject(host, {target: f}).start()
+        f.forceActiveFocus()
+        return p
+    }
+
+    // Closes the topmost route.
+    function pop() {
+        if (routes.length > 0) close(routes[routes.length - 1])
+    }
+
+    // Closes `f` and every route above it.
+    function close(f) {
+        const i = routes.indexOf(f)
+        if (i < 0) return
+        const closing = routes.slice(i)
+        routes = routes.slice(0, i)
+        for (const r of closing) closingAnimation.createObject(host, {target: r}).start()
+        const top = routes.length > 0 ? routes[routes.length - 1] : homeHolder
+        top.forceActiveFocus()
+    }
+
+    Component {
+        id: opening
+        NumberAnimation {
+            property: "progress"
+            to: 1
+            duration: target ? target.openDuration : 0
+            onFinished: destroy()
+        }
+    }
+    Component {
+        id: closingAnimation
+        NumberAnimation {
+            property: "progress"
+            to: 0
+            duration: target ? target.closeDuration : 0
+            onFinished: {
+                target.destroy()
+                destroy()
+            }
+        }
+    }
+
+    Keys.onEscapePressed: (event) => {
+        if (routes.length === 0) {
+            event.accepted = false
+            return
+        }
+        pop()
+    }
+}
