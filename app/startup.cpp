@@ -26,7 +26,6 @@ bool _audioServiceReady = false;
 bool _showAudioStatus = false;
 QString _audioStatusText;
 quint32 _audioStatusColor = 0xFFFF9800;
-SystemOverlayStyle _systemOverlayStyle;
 
 namespace {
 
@@ -81,32 +80,17 @@ void installErrorHandler(QQmlApplicationEngine* e) {
     });
 }
 
+// The phones' notification settings behind the service have no desktop counterpart (see
+// AudioServiceConfig); "a click on the notification opens the program" is MPRIS Raise.
 AudioServiceConfig audioServiceConfig() {
-    AudioServiceConfig c;
-    c.androidResumeOnClick = true;
-    c.androidNotificationChannelId = QStringLiteral("de.olvani.olvani_fm.channel.audio");
-    c.androidNotificationChannelName = QStringLiteral("Wiedergabe");
-    c.androidNotificationChannelDescription =
-        QStringLiteral("Steuerung für den laufenden Olvani FM Stream");
-    c.notificationColor = 0xFF6C63FF;
-    c.androidNotificationIcon = QStringLiteral("drawable/ic_notification");
-    c.androidShowNotificationBadge = false;
-    c.androidNotificationClickStartsActivity = true;
-    c.androidNotificationOngoing = false;
-    c.androidStopForegroundOnPause = false;
-    c.artDownscaleSize = QSize(256, 256);
-    c.fastForwardInterval = std::chrono::seconds(10);
-    c.rewindInterval = std::chrono::seconds(10);
-    c.preloadArtwork = false;
-    c.desktopEntry = QStringLiteral("olvani-fm");
-    return c;
+    return {.canRaise = true, .desktopEntry = QStringLiteral("olvani-fm")};
 }
 
 // Step 6: a failing audio session is logged and start-up goes on.
 QFuture<void> configureAudioSession() {
     QFuture<void> configured;
     try {
-        configured = AudioSession::instance()->configure(AudioSessionConfiguration::music());
+        configured = AudioSession::instance()->configure(AudioSessionPreset::music);
     } catch (...) {
         qCWarning(lcApp).noquote() << "Configuring the audio session failed:"
                                    << errorText(std::current_exception());
@@ -161,7 +145,8 @@ QFuture<void> startApp(const StartupOptions& options) {
     registerPlugins(options.plugins);  // 1
     // 2: the toolkit's binding is the QGuiApplication the host created.
     AudioPlayer::initBackend();  // 3
-    _systemOverlayStyle = SystemOverlayStyle{0x00000000, true};  // 4
+    // 4: the system overlay style (transparent status bar, light icons) has no desktop
+    // counterpart: no status bar is drawn over the window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
     engine = new QQmlApplicationEngine(qApp);
     engine->addImportPath(QStringLiteral(":/"));

@@ -22,13 +22,6 @@ extern bool _showAudioStatus;
 extern QString _audioStatusText;
 extern quint32 _audioStatusColor;
 
-// How the system's status bar is drawn over the window (recorded; the desktop has no such bar).
-struct SystemOverlayStyle {
-    quint32 statusBarColor = 0x00000000;  // transparent
-    bool lightStatusBarIcons = true;
-};
-extern SystemOverlayStyle _systemOverlayStyle;
-
 struct PluginRegistrant {
     QString name;
     std::function<void()> registerPlugin;

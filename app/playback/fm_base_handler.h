@@ -42,9 +42,6 @@ public:
     // The station of the last playStation, if any.
     const std::optional<Station>& station() const { return _station; }
 
-    // The network logo: the stream server's base URL followed by "/fm-logo.png".
-    static const QUrl& _artUri();
-
     // Local time as the resume logic reads it; tests set their own clock.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // Multiplies the back-off delays (1, 2, 4 ... 32 s at 1.0); tests shorten or stretch them.
@@ -61,6 +58,9 @@ signals:
     void reconnectScheduled(int attempt, int seconds);
 
 private:
+    // The network logo: the stream server's base URL followed by "/fm-logo.png".
+    static const QUrl& _artUri();
+
     QFuture<void> _start(const QString& url);
     void _publishMediaItem(const QString& artist, const QString& title);
     PlaybackState _stateNow() const;

@@ -18,7 +18,7 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 MprisRoot::MprisRoot(AudioService* service) : QDBusAbstractAdaptor(service), _service(service) {}
 
 bool MprisRoot::canRaise() const {
-    return _service->config().androidNotificationClickStartsActivity;
+    return _service->config().canRaise;
 }
 
 QString MprisRoot::desktopEntry() const {
@@ -126,7 +126,7 @@ void MprisPlayer::_emitChanged(const QVariantMap& changed) {
         QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
-    if (!_service->_bus.send(signal)) qCWarning(lcAudio) << "mpris: PropertiesChanged not sent";
+    if (!_service->bus().send(signal)) qCWarning(lcAudio) << "mpris: PropertiesChanged not sent";
 }
 
 }  // namespace olvani

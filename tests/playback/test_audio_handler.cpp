@@ -103,7 +103,6 @@ void TestAudioHandler::startsWithTheNetworkAsMediaItem() {
     QCOMPARE(state.processingState, ProcessingState::idle);
     QVERIFY(!state.playing);
     QCOMPARE(state.controls, (QList<MediaControl>{MediaControl::play(), MediaControl::stop()}));
-    QCOMPARE(state.compactActionIndices, (QList<int>{0, 1}));
 
     // The player-state stream hands its current value to a new listener at once.
     QList<PlayerState> seen;

@@ -42,8 +42,6 @@ private slots:
         QVERIFY(_showAudioStatus);
         QCOMPARE(_audioStatusText, u"Hintergrund-Modus nicht verfügbar");
         QCOMPARE(_audioStatusColor, 0xFFFF9800u);
-        QCOMPARE(_systemOverlayStyle.statusBarColor, 0u);
-        QVERIFY(_systemOverlayStyle.lightStatusBarIcons);
     }
 
     void noticeOutlivesADisposedRootState() {

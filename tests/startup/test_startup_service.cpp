@@ -53,7 +53,7 @@ private slots:
         QVERIFY(_audioServiceReady);
         QVERIFY(!_showAudioStatus);
         QVERIFY(_audioStatusText.isEmpty());
-        QVERIFY(!AudioSession::instance()->configuration().has_value());
+        QVERIFY(!AudioSession::instance()->preset().has_value());
         auto bus = QDBusConnection(QStringLiteral("private session"));
         QVERIFY(bus.interface()->isServiceRegistered(AudioService::serviceName));
     }
