@@ -14,6 +14,7 @@
 namespace olvani {
 
 class FmBaseHandler;
+class MprisPlayer;
 
 // What the media controls offer the desktop. The phones' notification settings
 // (channel, icon, accent colour, badge, ongoing flag, foreground service, artwork
@@ -56,6 +57,7 @@ private:
     FmBaseHandler* _handler;
     AudioServiceConfig _config;
     QDBusConnection _bus;
+    MprisPlayer* _mprisPlayer = nullptr;
 };
 
 }  // namespace olvani
