@@ -3,8 +3,8 @@
 #include "native_prefs.h"
 #include "startup.h"
 
-#include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 

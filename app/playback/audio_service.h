@@ -21,8 +21,8 @@ class MprisPlayer;
 // size, seek intervals) have no desktop counterpart: the desktop draws its media
 // controls itself.
 struct AudioServiceConfig {
-    bool canRaise = true;   // the desktop may bring the window forward (MPRIS CanRaise)
-    QString desktopEntry;   // the .desktop file's base name (MPRIS DesktopEntry)
+    bool canRaise = true;  // the desktop may bring the window forward (MPRIS CanRaise)
+    QString desktopEntry;  // the .desktop file's base name (MPRIS DesktopEntry)
 };
 
 class AudioService : public QObject {

@@ -279,9 +279,9 @@ void TestStreamResilience::noisyOutputPausesForGood() {
             {.begin = true, .type = AudioInterruptionType::pause});
         QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
     } else if (situation != Situation::playing) {
-        QVERIFY(enterOutage(situation == Situation::buffering ? Outage::buffering
-                                                              : Outage::reconnectWait,
-                            *_handler, *_stream));
+        QVERIFY(enterOutage(
+            situation == Situation::buffering ? Outage::buffering : Outage::reconnectWait,
+            *_handler, *_stream));
     }
     QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
     const int connections = _stream->connections();

@@ -4,9 +4,9 @@
 #include "startup.h"
 #include "ui/app_state.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -29,8 +29,9 @@ private slots:
         };
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("Plugin registration failed.*")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-                                               QStringLiteral("Starting the audio service failed.*")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("Starting the audio service failed.*")));
         auto started = startApp(options);
         QTRY_VERIFY(started.isFinished());
         QVERIFY(secondPluginRan);

@@ -6,12 +6,12 @@
 #include "playback/fm_base_handler.h"
 #include "startup.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
