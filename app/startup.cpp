@@ -6,23 +6,30 @@
 #include "playback/fm_base_handler.h"
 #include "ui/app_globals.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <execinfo.h>
+#include <xcb/xcb.h>
 
+#include <cstring>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcApp, "olvani.app")
 
 namespace olvani {
 
-SystemOverlayStyle _systemOverlayStyle;
 
 namespace {
 
@@ -76,32 +83,17 @@ void installErrorHandler(QQmlApplicationEngine* e) {
     });
 }
 
+// The phones' notification settings behind the service have no desktop counterpart (see
+// AudioServiceConfig); "a click on the notification opens the program" is MPRIS Raise.
 AudioServiceConfig audioServiceConfig() {
-    AudioServiceConfig c;
-    c.androidResumeOnClick = true;
-    c.androidNotificationChannelId = QStringLiteral("de.olvani.olvani_fm.channel.audio");
-    c.androidNotificationChannelName = QStringLiteral("Wiedergabe");
-    c.androidNotificationChannelDescription =
-        QStringLiteral("Steuerung für den laufenden Olvani FM Stream");
-    c.notificationColor = 0xFF6C63FF;
-    c.androidNotificationIcon = QStringLiteral("drawable/ic_notification");
-    c.androidShowNotificationBadge = false;
-    c.androidNotificationClickStartsActivity = true;
-    c.androidNotificationOngoing = false;
-    c.androidStopForegroundOnPause = false;
-    c.artDownscaleSize = QSize(256, 256);
-    c.fastForwardInterval = std::chrono::seconds(10);
-    c.rewindInterval = std::chrono::seconds(10);
-    c.preloadArtwork = false;
-    c.desktopEntry = QStringLiteral("olvani-fm");
-    return c;
+    return {.canRaise = true, .desktopEntry = QStringLiteral("olvani-fm")};
 }
 
 // Step 6: a failing audio session is logged and start-up goes on.
 QFuture<void> configureAudioSession() {
     QFuture<void> configured;
     try {
-        configured = AudioSession::instance()->configure(AudioSessionConfiguration::music());
+        configured = AudioSession::instance()->configure(AudioSessionPreset::music);
     } catch (...) {
         qCWarning(lcApp).noquote()
             << "Configuring the audio session failed:" << errorText(std::current_exception());
@@ -146,18 +138,115 @@ void startAudioService(const StartupOptions& options) {
     }
 }
 
+struct TimedChoice {
+    RendererChoice choice;
+    double milliseconds = 0;
+};
+
+TimedChoice detectRendererTimed() {
+    QElapsedTimer timer;
+    timer.start();
+    RendererChoice choice = detectRenderer();
+    return {std::move(choice), timer.nsecsElapsed() / 1e6};
+}
+
+void applyRenderer(const TimedChoice& timed) {
+    const RendererChoice& choice = timed.choice;
+    if (choice.kind == RendererKind::software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const QString kind = !choice.kind                            ? QStringLiteral("the user's")
+                         : choice.kind == RendererKind::software ? QStringLiteral("software")
+                                                                 : QStringLiteral("hardware");
+    qCInfo(lcApp).noquote() << QStringLiteral("renderer: %1 (%2), chosen in %3 ms")
+                                   .arg(kind, choice.reason)
+                                   .arg(timed.milliseconds, 0, 'f', 1);
+}
+
 }  // namespace
 
 QQmlApplicationEngine* rootEngine() {
     return engine;
 }
 
+RendererChoice chooseRenderer(const RendererFacts& facts) {
+    if (!facts.userBackend.isEmpty()) return {std::nullopt, facts.userBackend};
+    if (!facts.renderNode)
+        return {RendererKind::software, QStringLiteral("no DRI render node, so no GPU")};
+    if (facts.xDirectRendering == false)
+        return {RendererKind::software,
+                QStringLiteral("the X server renders nothing directly, so OpenGL would run on "
+                               "the software rasteriser")};
+    if (!facts.glRenderer) return {RendererKind::software, QStringLiteral("no OpenGL context")};
+    static const QRegularExpression softwareRasteriser(
+        QStringLiteral("\\b(llvmpipe|softpipe|swrast|software rasterizer)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (softwareRasteriser.match(*facts.glRenderer).hasMatch())
+        return {RendererKind::software, u"OpenGL on the software rasteriser " + *facts.glRenderer};
+    return {RendererKind::hardware, u"OpenGL on " + *facts.glRenderer};
+}
+
+bool hasRenderNode(const QString& driDirectory) {
+    return !QDir(driDirectory)
+                .entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files)
+                .isEmpty();
+}
+
+std::optional<bool> xServerRendersDirectly() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return std::nullopt;
+    // One round trip for all three.
+    QList<xcb_query_extension_cookie_t> cookies;
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
+        cookies << xcb_query_extension(connection, uint16_t(std::strlen(name)), name);
+    bool direct = false;
+    for (const xcb_query_extension_cookie_t& cookie : cookies) {
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        direct = direct || (reply && reply->present);
+        free(reply);
+    }
+    return direct;
+}
+
+std::optional<QString> probeGlRenderer() {
+    QOpenGLContext context;
+    if (!context.create()) return std::nullopt;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface)) return std::nullopt;
+    const auto* renderer =
+        reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    std::optional<QString> name;
+    if (renderer) name = QString::fromUtf8(renderer);
+    context.doneCurrent();
+    return name;
+}
+
+RendererChoice detectRenderer() {
+    RendererFacts facts;
+    for (const char* variable : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"}) {
+        if (qEnvironmentVariableIsEmpty(variable)) continue;
+        facts.userBackend = QString::fromLatin1(variable) + u'=' + qEnvironmentVariable(variable);
+        return chooseRenderer(facts);
+    }
+    facts.renderNode = hasRenderNode();
+    if (!facts.renderNode) return chooseRenderer(facts);
+    facts.xDirectRendering = xServerRendersDirectly();
+    if (facts.xDirectRendering == false) return chooseRenderer(facts);
+    facts.glRenderer = probeGlRenderer();
+    return chooseRenderer(facts);
+}
+
 QFuture<void> startApp(const StartupOptions& options) {
     Q_ASSERT(qApp);
     registerPlugins(options.plugins);  // 1
-    // 2: the toolkit's binding is the QGuiApplication the host created.
-    AudioPlayer::initBackend();                                  // 3
-    _systemOverlayStyle = SystemOverlayStyle{0x00000000, true};  // 4
+    // 2: the toolkit's binding is the QGuiApplication the host created; its windows get
+    // their renderer before the first one exists.
+    applyRenderer(detectRendererTimed());
+    AudioPlayer::initBackend();  // 3
+    // 4: the system overlay style (transparent status bar, light icons) has no desktop
+    // counterpart: no status bar is drawn over the window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
     engine = new QQmlApplicationEngine(qApp);
     engine->addImportPath(QStringLiteral(":/"));

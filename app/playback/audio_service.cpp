@@ -27,7 +27,7 @@ AudioService::AudioService(FmBaseHandler* handler, const AudioServiceConfig& con
     : QObject(QCoreApplication::instance()), _handler(handler), _config(config), _bus(bus) {
     _handler->setParent(this);
     new MprisRoot(this);
-    new MprisPlayer(this);
+    _mprisPlayer = new MprisPlayer(this);
 }
 
 AudioService* AudioService::instance() {
@@ -53,6 +53,7 @@ FmBaseHandler* AudioService::init(const Factory& factory, const AudioServiceConf
     }
     s_instance = service;
     qCInfo(lcAudio).noquote() << "media controls registered as" << serviceName;
+    service->_mprisPlayer->announce();
     return handler;
 }
 

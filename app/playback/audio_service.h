@@ -7,35 +7,22 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QPointer>
-#include <QSize>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 
 namespace olvani {
 
 class FmBaseHandler;
+class MprisPlayer;
 
-// The service configuration. Fields with a desktop counterpart are marked;
-// the others are kept as data for platforms with a notification service.
+// What the media controls offer the desktop. The phones' notification settings
+// (channel, icon, accent colour, badge, ongoing flag, foreground service, artwork
+// size, seek intervals) have no desktop counterpart: the desktop draws its media
+// controls itself.
 struct AudioServiceConfig {
-    bool androidResumeOnClick = true;
-    QString androidNotificationChannelId;
-    QString androidNotificationChannelName;
-    QString androidNotificationChannelDescription;
-    quint32 notificationColor = 0;
-    QString androidNotificationIcon;
-    bool androidShowNotificationBadge = false;
-    bool androidNotificationClickStartsActivity = true;  // desktop: MPRIS CanRaise
-    bool androidNotificationOngoing = false;
-    bool androidStopForegroundOnPause = true;  // desktop: the service stays registered anyway
-    QSize artDownscaleSize;
-    std::chrono::seconds fastForwardInterval{10};
-    std::chrono::seconds rewindInterval{10};
-    bool preloadArtwork = false;
-    QString desktopEntry;  // desktop: MPRIS DesktopEntry (the .desktop file's base name)
+    bool canRaise = true;  // the desktop may bring the window forward (MPRIS CanRaise)
+    QString desktopEntry;  // the .desktop file's base name (MPRIS DesktopEntry)
 };
 
 class AudioService : public QObject {
@@ -56,6 +43,8 @@ public:
 
     FmBaseHandler* handler() const { return _handler; }
     const AudioServiceConfig& config() const { return _config; }
+    // The bus the media controls are published on.
+    const QDBusConnection& bus() const { return _bus; }
 
 signals:
     // The desktop asked to bring the program's window forward.
@@ -64,12 +53,11 @@ signals:
 private:
     AudioService(FmBaseHandler* handler, const AudioServiceConfig& config,
                  const QDBusConnection& bus);
-    friend class MprisRoot;
-    friend class MprisPlayer;
 
     FmBaseHandler* _handler;
     AudioServiceConfig _config;
     QDBusConnection _bus;
+    MprisPlayer* _mprisPlayer = nullptr;
 };
 
 }  // namespace olvani

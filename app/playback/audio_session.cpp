@@ -20,18 +20,6 @@
 
 namespace olvani {
 
-AudioSessionConfiguration AudioSessionConfiguration::music() {
-    AudioSessionConfiguration c;
-    c.avAudioSessionCategory = QStringLiteral("playback");
-    c.avAudioSessionMode = QStringLiteral("default");
-    c.androidAudioContentType = 2;  // music
-    c.androidAudioFlags = 0;
-    c.androidAudioUsage = 1;          // media
-    c.androidAudioFocusGainType = 1;  // gain
-    c.androidWillPauseWhenDucked = true;
-    return c;
-}
-
 // The output watch talks to the pulse server on libpulse's own thread and hands
 // every verdict ("the default output is / is not headphones") to the session's
 // thread as a queued call, so it works with any Qt event dispatcher.
@@ -175,15 +163,14 @@ AudioSession* AudioSession::instance() {
     return session;
 }
 
-QFuture<void> AudioSession::configure(const AudioSessionConfiguration& configuration) {
+QFuture<void> AudioSession::configure(AudioSessionPreset preset) {
     QPromise<void> promise;
     promise.start();
     if (_nextError) {
         const QString error = *std::exchange(_nextError, std::nullopt);
         promise.setException(std::make_exception_ptr(std::runtime_error(error.toStdString())));
     } else {
-        _configuration = configuration;
-        emit configurationChanged();
+        _preset = preset;
     }
     promise.finish();
     return promise.future();

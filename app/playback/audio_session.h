@@ -18,32 +18,20 @@ struct InterruptionEvent {
     AudioInterruptionType type = AudioInterruptionType::unknown;
 };
 
-// The settings of a session. The fields name the phone platforms whose audio
-// stack has them; the desktop keeps them as data.
-struct AudioSessionConfiguration {
-    QString avAudioSessionCategory;           // Apple: "playback", ...
-    QString avAudioSessionMode;               // Apple: "default", ...
-    int androidAudioContentType = 0;          // Android: 2 = music
-    int androidAudioFlags = 0;                // Android: audio attribute flags
-    int androidAudioUsage = 0;                // Android: 1 = media
-    int androidAudioFocusGainType = 0;        // Android: 1 = gain
-    bool androidWillPauseWhenDucked = false;  // pause instead of ducking
-
-    // The preset for music players.
-    static AudioSessionConfiguration music();
-
-    bool operator==(const AudioSessionConfiguration&) const = default;
-};
+// How the program uses the audio output. The phones' session settings behind the
+// preset (category and mode, audio attributes, focus request, pausing instead of
+// ducking) have no desktop counterpart: the sound server asks for none of them.
+enum class AudioSessionPreset { music };
 
 class AudioSession : public QObject {
     Q_OBJECT
 public:
     static AudioSession* instance();
 
-    // Stores the configuration; fails (std::runtime_error) when the
-    // configuration cannot be applied.
-    QFuture<void> configure(const AudioSessionConfiguration& configuration);
-    std::optional<AudioSessionConfiguration> configuration() const { return _configuration; }
+    // Takes the preset; fails (std::runtime_error) when it cannot be applied.
+    QFuture<void> configure(AudioSessionPreset preset);
+    // The preset of the last successful configure(), none before.
+    std::optional<AudioSessionPreset> preset() const { return _preset; }
 
     // Tests: the next configure() fails with this error text.
     void failNextConfigure(const QString& error) { _nextError = error; }
@@ -69,7 +57,6 @@ public:
 signals:
     void interruption(olvani::InterruptionEvent event);
     void becomingNoisy();
-    void configurationChanged();
 
 private slots:
     void _onPrepareForSleep(bool start);
@@ -79,7 +66,7 @@ private:
     explicit AudioSession(QObject* parent);
     ~AudioSession() override;
 
-    std::optional<AudioSessionConfiguration> _configuration;
+    std::optional<AudioSessionPreset> _preset;
     std::optional<QString> _nextError;
     struct OutputWatch;
     OutputWatch* _outputWatch = nullptr;

@@ -2,61 +2,16 @@
 // that the background audio service forwards to the desktop's media controls.
 #pragma once
 
-#include "core/live_data.h"
-#include "playback/audio_player.h"
+#include "playback/media_item.h"
+#include "playback/playback_state.h"
 
 #include <QFuture>
-#include <QList>
 #include <QObject>
-#include <QString>
-#include <QUrl>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace olvani {
-
-enum class MediaAction { play, pause, stop, playPause, seek, skipToNext, skipToPrevious };
-
-// A control button of the media notification, with its standard icon name.
-struct MediaControl {
-    QString icon;
-    QString label;
-    MediaAction action = MediaAction::play;
-
-    static MediaControl play();   // "Play"
-    static MediaControl pause();  // "Pause"
-    static MediaControl stop();   // "Stop"
-
-    bool operator==(const MediaControl&) const = default;
-};
-
-struct PlaybackState {
-    QList<MediaControl> controls;
-    QList<MediaAction> systemActions;
-    QList<int> compactActionIndices;  // controls shown in the collapsed notification
-    ProcessingState processingState = ProcessingState::idle;
-    bool playing = false;
-    std::chrono::milliseconds updatePosition{0};
-    std::chrono::milliseconds bufferedPosition{0};
-    double speed = 1.0;
-
-    bool operator==(const PlaybackState&) const = default;
-};
-
-struct MediaItem {
-    QString id;
-    QString title;
-    OptText album;
-    OptText artist;
-    OptText genre;
-    QUrl artUri;
-    bool playable = true;
-    bool isLive = true;
-
-    bool operator==(const MediaItem&) const = default;
-};
 
 class BaseAudioHandler : public QObject {
     Q_OBJECT

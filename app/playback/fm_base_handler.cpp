@@ -43,15 +43,24 @@ FmBaseHandler::~FmBaseHandler() = default;
 
 void FmBaseHandler::_onPlayerState(PlayerState state) {
     if (state.playing && state.processingState == ProcessingState::ready) _reconnectAttempts = 0;
+    _announceWantPlaying();
     publishPlaybackState(_stateNow());
+}
+
+// Screens write wantPlaying directly; the handler announces it with its own next
+// command or player event.
+void FmBaseHandler::_announceWantPlaying() {
+    if (_announcedWantPlaying == wantPlaying) return;
+    _announcedWantPlaying = wantPlaying;
+    emit wantPlayingChanged(wantPlaying);
 }
 
 PlaybackState FmBaseHandler::_stateNow() const {
     PlaybackState state;
     state.controls = {_player->playing() ? MediaControl::pause() : MediaControl::play(),
                       MediaControl::stop()};
+    // A phone's collapsed notification shows controls 0 and 1; the desktop has no such view.
     state.systemActions = {MediaAction::play, MediaAction::pause, MediaAction::stop};
-    state.compactActionIndices = {0, 1};
     state.processingState = _player->processingState();
     state.playing = _player->playing();
     state.updatePosition = _player->position();
@@ -69,8 +78,17 @@ QFuture<void> FmBaseHandler::playStation(const Station& station) {
 }
 
 QFuture<void> FmBaseHandler::play() {
-    if (!_station || !_streamUrl) return QtFuture::makeReadyFuture();
+    if (!_station || !_streamUrl) {
+        emit stationWanted();
+        return QtFuture::makeReadyFuture();
+    }
+    // Playing, connecting or waiting to reconnect: nothing to start. Held by an
+    // interruption: the listener's Play resumes now.
+    if (wantPlaying && !_resumeAfterInterruption) return QtFuture::makeReadyFuture();
+    _resumeAfterInterruption = false;
+    _interruptedAt.reset();
     wantPlaying = true;
+    _announceWantPlaying();
     return _start(*_streamUrl);
 }
 
@@ -109,6 +127,7 @@ QFuture<void> FmBaseHandler::pause() {
     wantPlaying = false;
     _resumeAfterInterruption = false;
     if (_reconnectTimer) _reconnectTimer->stop();
+    _announceWantPlaying();
     return _player->pause();
 }
 
@@ -117,6 +136,7 @@ QFuture<void> FmBaseHandler::stop() {
     _resumeAfterInterruption = false;
     if (_reconnectTimer) _reconnectTimer->stop();
     _loadedUrl.reset();
+    _announceWantPlaying();
     return _player->stop().then(this, [this] { return BaseAudioHandler::stop(); }).unwrap();
 }
 
@@ -166,6 +186,7 @@ void FmBaseHandler::_watchForDropouts() {
 void FmBaseHandler::_scheduleReconnect() {
     if (!wantPlaying) return;
     if (_reconnectTimer && _reconnectTimer->isActive()) return;  // the pending one covers it
+    _announceWantPlaying();
     _reconnectAttempts = std::clamp(_reconnectAttempts + 1, 1, 6);
     const int seconds = 1 << (_reconnectAttempts - 1);
     if (!_reconnectTimer) {
@@ -195,9 +216,7 @@ QFuture<void> FmBaseHandler::_attachSessionHandlers() {
     try {
         AudioSession* session = AudioSession::instance();
         if (!session) throw std::runtime_error("no audio session");
-        connect(session, &AudioSession::becomingNoisy, this, [this] {
-            if (_player->playing()) pause();
-        });
+        connect(session, &AudioSession::becomingNoisy, this, &FmBaseHandler::_onBecomingNoisy);
         connect(session, &AudioSession::interruption, this,
                 [this](InterruptionEvent event) { _onInterruption(event); });
     } catch (const std::exception& error) {
@@ -207,13 +226,23 @@ QFuture<void> FmBaseHandler::_attachSessionHandlers() {
     return QtFuture::makeReadyFuture();
 }
 
+// Headphones unplugged: whatever the listener had going (playing, connecting, waiting to
+// reconnect, held by an interruption) pauses for good.
+void FmBaseHandler::_onBecomingNoisy() {
+    if (playbackActive()) pause();
+}
+
 void FmBaseHandler::_onInterruption(InterruptionEvent event) {
     if (event.type == AudioInterruptionType::duck) return;
     // Begin and end alike: the end of an interruption does not restart playback by itself.
-    const bool playing = _player->playing();
-    _resumeAfterInterruption = wantPlaying || playing;
+    const bool active = playbackActive();
+    _resumeAfterInterruption = active;
     _interruptedAt = clock();
-    if (playing) _player->pause();  // the player only: wantPlaying keeps its value
+    if (!active) return;
+    // The player only: wantPlaying keeps its value. A buffering player stays paused when its
+    // buffer is full again, and a pending reconnect waits for the resume.
+    if (_reconnectTimer) _reconnectTimer->stop();
+    _player->pause();
 }
 
 void FmBaseHandler::_onAppResumed() {
@@ -232,6 +261,7 @@ QFuture<void> FmBaseHandler::_resumeInterrupted() {
     if (!_streamUrl) return QtFuture::makeReadyFuture();
     const std::optional<QDateTime> interruptedAt = std::exchange(_interruptedAt, std::nullopt);
     wantPlaying = true;
+    _announceWantPlaying();
     if (!interruptedAt || interruptedAt->msecsTo(clock()) > 10 * 1000) _loadedUrl.reset();
     return _start(*_streamUrl);
 }

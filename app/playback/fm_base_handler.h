@@ -29,10 +29,14 @@ public:
 
     // The listener wants audio; screens set it before they issue a command.
     bool wantPlaying = false;
+    // Playback as the listener sees it: audio plays, or the listener wants it and the
+    // player is connecting, buffering or waiting to reconnect. What pausing acts on.
+    bool playbackActive() const { return wantPlaying || _player->playing(); }
 
     // Completes when the start has finished; a failed start is logged, never thrown.
     QFuture<void> playStation(const Station& station);
-    // The desktop's play button: resumes the station played last (nothing before the first one).
+    // The desktop's play button: resumes the station played last; while playback is active
+    // it changes nothing. Before the first station it asks for one (stationWanted).
     QFuture<void> play() override;
     QFuture<void> pause() override;
     QFuture<void> stop() override;
@@ -41,9 +45,6 @@ public:
 
     // The station of the last playStation, if any.
     const std::optional<Station>& station() const { return _station; }
-
-    // The network logo: the stream server's base URL followed by "/fm-logo.png".
-    static const QUrl& _artUri();
 
     // Local time as the resume logic reads it; tests set their own clock.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -59,8 +60,16 @@ public:
 signals:
     // A reconnect was scheduled as attempt `attempt`, `seconds` of back-off away.
     void reconnectScheduled(int attempt, int seconds);
+    // wantPlaying changed, as seen by the handler's own commands and player events.
+    void wantPlayingChanged(bool wantPlaying);
+    // The desktop asked to play before any station was played; the screens answer
+    // with the station they show as selected.
+    void stationWanted();
 
 private:
+    // The network logo: the stream server's base URL followed by "/fm-logo.png".
+    static const QUrl& _artUri();
+
     QFuture<void> _start(const QString& url);
     void _publishMediaItem(const QString& artist, const QString& title);
     PlaybackState _stateNow() const;
@@ -74,6 +83,8 @@ private:
     void _onAppResumed();
     QFuture<void> _resumeInterrupted();
     void _onInterruption(InterruptionEvent event);
+    void _onBecomingNoisy();
+    void _announceWantPlaying();
 
     AudioPlayer* _player;
     OptText _streamUrl;
@@ -85,6 +96,7 @@ private:
     QPointer<QTimer> _reconnectTimer;
     int _reconnectAttempts = 0;
     std::optional<ProcessingState> _lastProcessingState;
+    bool _announcedWantPlaying = false;
     AppLifecycleListener* _lifecycleListener = nullptr;
 };
 

@@ -18,7 +18,7 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 MprisRoot::MprisRoot(AudioService* service) : QDBusAbstractAdaptor(service), _service(service) {}
 
 bool MprisRoot::canRaise() const {
-    return _service->config().androidNotificationClickStartsActivity;
+    return _service->config().canRaise;
 }
 
 QString MprisRoot::desktopEntry() const {
@@ -31,10 +31,11 @@ void MprisRoot::Raise() {
 
 MprisPlayer::MprisPlayer(AudioService* service) : QDBusAbstractAdaptor(service), _service(service) {
     _sentStatus = playbackStatus();
-    _sentCanPlay = canPlay();
-    handler()->subscribeMediaItem(this, [this](const auto&) { _onMediaItem(); });
+    _metadata = _metadataOf(handler()->mediaItem());
+    connect(handler(), &BaseAudioHandler::mediaItemChanged, this, &MprisPlayer::_onMediaItem);
     connect(handler(), &BaseAudioHandler::playbackStateChanged, this,
             &MprisPlayer::_onPlaybackState);
+    connect(handler(), &FmBaseHandler::wantPlayingChanged, this, &MprisPlayer::_onPlaybackState);
     connect(handler()->player(), &AudioPlayer::volumeChanged, this, [this](double volume) {
         _emitChanged({{QStringLiteral("Volume"), volume}});
     });
@@ -44,10 +45,12 @@ FmBaseHandler* MprisPlayer::handler() const {
     return _service->handler();
 }
 
-// The status as the player really is: playing only while audio flows.
+// The status as the listener sees it: playing while audio flows and while the listener
+// wants audio that is connecting, buffering or waiting to reconnect, so that the desktop's
+// play/pause button shows what PlayPause will do.
 QString MprisPlayer::playbackStatus() const {
     const PlaybackState state = handler()->playbackState();
-    if (state.playing) return QStringLiteral("Playing");
+    if (state.playing || handler()->wantPlaying) return QStringLiteral("Playing");
     if (state.processingState == ProcessingState::idle ||
         state.processingState == ProcessingState::completed)
         return QStringLiteral("Stopped");
@@ -66,10 +69,6 @@ qlonglong MprisPlayer::position() const {
     return std::chrono::microseconds(handler()->player()->position()).count();
 }
 
-bool MprisPlayer::canPlay() const {
-    return handler()->station().has_value();
-}
-
 void MprisPlayer::Play() {
     handler()->play();
 }
@@ -79,7 +78,7 @@ void MprisPlayer::Pause() {
 }
 
 void MprisPlayer::PlayPause() {
-    if (handler()->player()->playing())
+    if (handler()->playbackActive())
         handler()->pause();
     else
         handler()->play();
@@ -89,11 +88,10 @@ void MprisPlayer::Stop() {
     handler()->stop();
 }
 
-void MprisPlayer::_onMediaItem() {
-    const auto item = handler()->mediaItem();
-    if (!item) return;
+// Every published item is a new track for the desktop.
+QVariantMap MprisPlayer::_metadataOf(const std::optional<MediaItem>& item) {
     QVariantMap metadata;
-    // Every published item is a new track for the desktop.
+    if (!item) return metadata;
     metadata.insert(QStringLiteral("mpris:trackid"),
                     QVariant::fromValue(QDBusObjectPath(u"/de/olvani/olvani_fm/track/" +
                                                         QString::number(++_trackNumber))));
@@ -103,22 +101,26 @@ void MprisPlayer::_onMediaItem() {
     if (item->genre) metadata.insert(QStringLiteral("xesam:genre"), QStringList{*item->genre});
     if (item->artUri.isValid())
         metadata.insert(QStringLiteral("mpris:artUrl"), item->artUri.toString());
-    _metadata = metadata;
+    return metadata;
+}
+
+void MprisPlayer::_onMediaItem(const MediaItem& item) {
+    _metadata = _metadataOf(item);
     _emitChanged({{QStringLiteral("Metadata"), _metadata}});
 }
 
+void MprisPlayer::announce() {
+    _sentStatus = playbackStatus();
+    _emitChanged({{QStringLiteral("Metadata"), _metadata},
+                  {QStringLiteral("PlaybackStatus"), _sentStatus},
+                  {QStringLiteral("Volume"), volume()}});
+}
+
 void MprisPlayer::_onPlaybackState() {
-    QVariantMap changed;
-    if (const QString status = playbackStatus(); status != _sentStatus) {
-        _sentStatus = status;
-        changed.insert(QStringLiteral("PlaybackStatus"), status);
-    }
-    if (const bool can = canPlay(); can != _sentCanPlay) {
-        _sentCanPlay = can;
-        changed.insert(QStringLiteral("CanPlay"), can);
-        changed.insert(QStringLiteral("CanPause"), can);
-    }
-    if (!changed.isEmpty()) _emitChanged(changed);
+    const QString status = playbackStatus();
+    if (status == _sentStatus) return;
+    _sentStatus = status;
+    _emitChanged({{QStringLiteral("PlaybackStatus"), status}});
 }
 
 void MprisPlayer::_emitChanged(const QVariantMap& changed) {
@@ -126,7 +128,7 @@ void MprisPlayer::_emitChanged(const QVariantMap& changed) {
         QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
-    if (!_service->_bus.send(signal)) qCWarning(lcAudio) << "mpris: PropertiesChanged not sent";
+    if (!_service->bus().send(signal)) qCWarning(lcAudio) << "mpris: PropertiesChanged not sent";
 }
 
 }  // namespace olvani

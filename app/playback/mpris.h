@@ -2,10 +2,14 @@
 // org.mpris.MediaPlayer2.Player), exported at /org/mpris/MediaPlayer2.
 #pragma once
 
+#include "playback/media_item.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace olvani {
 
@@ -53,12 +57,16 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ rate)
     Q_PROPERTY(bool CanGoNext READ no)
     Q_PROPERTY(bool CanGoPrevious READ no)
-    Q_PROPERTY(bool CanPlay READ canPlay)
-    Q_PROPERTY(bool CanPause READ canPlay)
+    Q_PROPERTY(bool CanPlay READ yes)
+    Q_PROPERTY(bool CanPause READ yes)
     Q_PROPERTY(bool CanSeek READ no)
     Q_PROPERTY(bool CanControl READ yes)
 public:
     explicit MprisPlayer(AudioService* service);
+
+    // Announces the media item and the status on the bus; the service calls it as soon
+    // as it owns its name, so the desktop sees the initial item from the first moment.
+    void announce();
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
@@ -67,7 +75,6 @@ public:
     double volume() const;
     void setVolume(double volume);
     qlonglong position() const;
-    bool canPlay() const;
     bool no() const { return false; }
     bool yes() const { return true; }
 
@@ -87,7 +94,8 @@ signals:
 
 private:
     FmBaseHandler* handler() const;
-    void _onMediaItem();
+    QVariantMap _metadataOf(const std::optional<MediaItem>& item);
+    void _onMediaItem(const MediaItem& item);
     void _onPlaybackState();
     void _emitChanged(const QVariantMap& changed);
 
@@ -95,7 +103,6 @@ private:
     QVariantMap _metadata;
     quint64 _trackNumber = 0;
     QString _sentStatus;
-    bool _sentCanPlay = false;
 };
 
 }  // namespace olvani

@@ -115,7 +115,7 @@ void LoopbackStream::_pump() {
             it = _clients.erase(it);
             continue;
         }
-        if (it->answered && _mode == Mode::audio) _sendDue(*it, now);
+        if (it->answered && _mode == Mode::audio && !_stalled) _sendDue(*it, now);
         ++it;
     }
 }

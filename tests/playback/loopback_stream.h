@@ -34,6 +34,9 @@ public:
 
     void setMode(Mode mode) { _mode = mode; }
     void setBurstBytes(qint64 bytes) { _burstBytes = bytes; }
+    // A stalled stream keeps its connections open and sends nothing; when it flows again it
+    // catches up on what it owes.
+    void setStalled(bool stalled) { _stalled = stalled; }
     // Closes every open connection (the stream drops).
     void dropConnections();
 
@@ -60,6 +63,7 @@ private:
     QTimer _pacer;
     QList<Client> _clients;
     Mode _mode = Mode::audio;
+    bool _stalled = false;
     qint64 _burstBytes = 64 * 1024;
     int _connections = 0;
     static constexpr qint64 bytesPerSecond = 128000 / 8;

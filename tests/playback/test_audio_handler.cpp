@@ -1,4 +1,5 @@
 // The audio handler and its GStreamer player against a stream served on loopback.
+#include "handler_fixture.h"
 #include "loopback_stream.h"
 #include "playback/audio_player.h"
 #include "playback/fm_base_handler.h"
@@ -15,25 +16,13 @@ char* toString(ProcessingState state) {
 }  // namespace olvani
 
 using namespace olvani;
+using olvani::test::finishes;
 using olvani::test::LoopbackStream;
+using olvani::test::playableStation;
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
-
-Station station(const QString& url, const QString& name = QStringLiteral("Olvani Rock")) {
-    Station s;
-    s.id = QStringLiteral("rock");
-    s.name = name;
-    s.genre = QStringLiteral("Rock");
-    s.availability = Availability::available;
-    s.streamUrl = url;
-    return s;
-}
-
-bool finishes(const QFuture<void>& future) {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
-}
+constexpr int kTimeoutMs = olvani::test::kWaitMs;
 
 QList<ProcessingState> states(const QSignalSpy& spy) {
     QList<ProcessingState> out;
@@ -103,7 +92,6 @@ void TestAudioHandler::startsWithTheNetworkAsMediaItem() {
     QCOMPARE(state.processingState, ProcessingState::idle);
     QVERIFY(!state.playing);
     QCOMPARE(state.controls, (QList<MediaControl>{MediaControl::play(), MediaControl::stop()}));
-    QCOMPARE(state.compactActionIndices, (QList<int>{0, 1}));
 
     // The player-state stream hands its current value to a new listener at once.
     QList<PlayerState> seen;
@@ -157,7 +145,7 @@ void TestAudioHandler::updateNowPlayingWithoutStation() {
 }
 
 void TestAudioHandler::playStationPlaysAndPublishes() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QVERIFY(_handler->wantPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
@@ -191,7 +179,7 @@ void TestAudioHandler::playStationPlaysAndPublishes() {
 }
 
 void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -204,7 +192,7 @@ void TestAudioHandler::sameStationTwiceOnlySendsPlay() {
 }
 
 void TestAudioHandler::pauseAndStopPublishTheirStates() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -235,7 +223,7 @@ void TestAudioHandler::pauseAndStopPublishTheirStates() {
 }
 
 void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -252,7 +240,7 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
 }
 
 void TestAudioHandler::pauseDuringAStartKeepsSilence() {
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     const QFuture<void> started = _handler->playStation(rock);
     QVERIFY(!started.isFinished());
     _handler->wantPlaying = false;  // as the screens do right before they pause
@@ -271,8 +259,8 @@ void TestAudioHandler::pauseDuringAStartKeepsSilence() {
 void TestAudioHandler::secondStationDuringAStartWins() {
     LoopbackStream other(_mp3);
     QVERIFY(other.listen());
-    const Station first = station(_stream->url(), u"Erste"_qs);
-    const Station second = station(other.url(), u"Zweite"_qs);
+    const Station first = playableStation(_stream->url(), u"Erste"_qs);
+    const Station second = playableStation(other.url(), u"Zweite"_qs);
 
     // The first start's load is cut short by the second one; that start logs and ends.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
@@ -314,7 +302,7 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
         url = _stream->url();
     }
     QSignalSpy errors(_handler->player(), &AudioPlayer::playbackError);
-    const Station broken = station(url);
+    const Station broken = playableStation(url);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
@@ -331,7 +319,7 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
 
     // The handler stays usable.
     _stream->setMode(LoopbackStream::Mode::audio);
-    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 }
 

@@ -18,38 +18,26 @@ class TestAudioPlatform : public QObject {
     Q_OBJECT
 
 private slots:
-    void musicPreset();
     void configureStoresOrFails();
     void systemSleepIsAnInterruption();
     void lifecycleFollowsTheWindows();
     void lifecycleCallsTheCallbackOfEachState();
 };
 
-void TestAudioPlatform::musicPreset() {
-    const auto music = AudioSessionConfiguration::music();
-    QCOMPARE(music.avAudioSessionCategory, u"playback");
-    QCOMPARE(music.avAudioSessionMode, u"default");
-    QCOMPARE(music.androidAudioContentType, 2);
-    QCOMPARE(music.androidAudioFlags, 0);
-    QCOMPARE(music.androidAudioUsage, 1);
-    QCOMPARE(music.androidAudioFocusGainType, 1);
-    QVERIFY(music.androidWillPauseWhenDucked);
-}
-
 void TestAudioPlatform::configureStoresOrFails() {
     AudioSession* session = AudioSession::instance();
     QCOMPARE(session, AudioSession::instance());
-    QCOMPARE(session->configuration(), std::nullopt);
+    QCOMPARE(session->preset(), std::nullopt);
 
     session->failNextConfigure(u"kein Audiogerät"_qs);
-    QFuture<void> failed = session->configure(AudioSessionConfiguration::music());
+    QFuture<void> failed = session->configure(AudioSessionPreset::music);
     QVERIFY(failed.isFinished());
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, failed.waitForFinished());
-    QCOMPARE(session->configuration(), std::nullopt);
+    QCOMPARE(session->preset(), std::nullopt);
 
-    QFuture<void> done = session->configure(AudioSessionConfiguration::music());
+    QFuture<void> done = session->configure(AudioSessionPreset::music);
     done.waitForFinished();
-    QCOMPARE(session->configuration(), AudioSessionConfiguration::music());
+    QCOMPARE(session->preset(), AudioSessionPreset::music);
 }
 
 void TestAudioPlatform::lifecycleCallsTheCallbackOfEachState() {

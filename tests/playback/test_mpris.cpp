@@ -1,4 +1,5 @@
 // The MPRIS2 service in a private D-Bus session, driven by playerctl like a desktop would.
+#include "handler_fixture.h"
 #include "loopback_stream.h"
 #include "playback/audio_service.h"
 #include "playback/fm_base_handler.h"
@@ -15,26 +16,60 @@
 #include <memory>
 
 using namespace olvani;
-using olvani::test::LoopbackStream;
+using namespace olvani::test;
+
+Q_DECLARE_METATYPE(olvani::test::Outage)
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
+constexpr int kTimeoutMs = kWaitMs;
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// Records the PlaybackStatus values the service announces.
+// Records the PlaybackStatus values and media items the service announces, as a desktop
+// shell listening on a connection of its own sees them.
 class PropertiesWatcher : public QObject {
     Q_OBJECT
 public:
+    explicit PropertiesWatcher(const QString& busAddress)
+        : _bus(QDBusConnection::connectToBus(busAddress, QStringLiteral("desktop shell"))) {}
+    ~PropertiesWatcher() override { QDBusConnection::disconnectFromBus(_bus.name()); }
+
+    bool listen() {
+        return _bus.connect(AudioService::serviceName, kPath,
+                            QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QStringLiteral("PropertiesChanged"), this,
+                            SLOT(onChanged(QString, QVariantMap, QStringList)));
+    }
+
     QStringList statuses;
+    QStringList titles;
 
 public slots:
     void onChanged(const QString& interface, const QVariantMap& changed, const QStringList&) {
-        if (interface == kPlayerInterface && changed.contains(u"PlaybackStatus"_qs))
+        if (interface != kPlayerInterface) return;
+        if (changed.contains(u"PlaybackStatus"_qs))
             statuses << changed.value(u"PlaybackStatus"_qs).toString();
+        if (changed.contains(u"Metadata"_qs)) {
+            const auto metadata = qdbus_cast<QVariantMap>(changed.value(u"Metadata"_qs));
+            titles << metadata.value(u"xesam:title"_qs).toString();
+        }
     }
+
+private:
+    QDBusConnection _bus;
 };
+
+// `playerctl metadata` prints one "player key value" line per entry.
+QMap<QString, QString> metadataLines(const QString& output) {
+    QMap<QString, QString> shown;
+    for (const QString& line : output.split(u'\n')) {
+        const QStringList cells = line.simplified().split(u' ');
+        if (cells.size() >= 3 && cells[0] == u"olvani_fm")
+            shown.insert(cells[1], cells.mid(2).join(u' '));
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -47,10 +82,12 @@ private slots:
 
     void initFailsWithoutSessionBus();
     void initFailsWhenTheNameIsTaken();
-    void registersBeforeAnyStation();
+    void registersWithTheInitialItem();
     void metadataShowsWhatIsPlaying();
     void desktopControlsThePlayer();
-    void statusFollowsADroppedStream();
+    void statusStaysPlayingThroughAReconnect();
+    void playPauseDuringAnOutagePauses_data();
+    void playPauseDuringAnOutagePauses();
     void volumeAndRaise();
 
 private:
@@ -76,12 +113,9 @@ void TestMpris::initTestCase() {
     QVERIFY(QDBusConnection::sessionBus().isConnected());
 
     AudioPlayer::initBackend();
-    _stream = std::make_unique<LoopbackStream>(olvani::test::makeMp3(3.0));
+    _stream = std::make_unique<LoopbackStream>(makeMp3(3.0));
     QVERIFY(_stream->listen());
-    _station.id = QStringLiteral("rock");
-    _station.name = QStringLiteral("Olvani Rock");
-    _station.genre = QStringLiteral("Rock");
-    _station.streamUrl = _stream->url();
+    _station = playableStation(_stream->url());
 }
 
 void TestMpris::cleanupTestCase() {
@@ -136,7 +170,9 @@ void TestMpris::initFailsWhenTheNameIsTaken() {
     QDBusConnection::disconnectFromBus(QStringLiteral("other-player"));
 }
 
-void TestMpris::registersBeforeAnyStation() {
+void TestMpris::registersWithTheInitialItem() {
+    PropertiesWatcher desktop(_address);
+    QVERIFY(desktop.listen());
     AudioServiceConfig config;
     config.desktopEntry = QStringLiteral("olvani-fm");
     FmBaseHandler* built = AudioService::init([] { return new OlvaniAudioHandler(); }, config);
@@ -144,15 +180,24 @@ void TestMpris::registersBeforeAnyStation() {
     QCOMPARE(AudioService::instance()->handler(), built);
     built->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
 
+    // The initial item reaches a desktop that watched for the player, and playerctl shows it.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.titles, QStringList{u"Olvani FM"_qs}, kTimeoutMs);
+    const auto shown = metadataLines(playerctl({QStringLiteral("metadata")}));
+    QCOMPARE(shown.value(u"xesam:title"_qs), u"Olvani FM");
+    QCOMPARE(shown.value(u"xesam:artist"_qs), u"Live Radio");
+    QVERIFY(shown.value(u"mpris:artUrl"_qs).endsWith(u"/fm-logo.png"));
     QCOMPARE(playerctl({QStringLiteral("status")}), u"Stopped");
-    QCOMPARE(property(u"CanPlay"_qs), QVariant(false));
-    QCOMPARE(property(u"CanPause"_qs), QVariant(false));
+    QCOMPARE(property(u"CanPlay"_qs), QVariant(true));
+    QCOMPARE(property(u"CanPause"_qs), QVariant(true));
     QCOMPARE(property(u"CanSeek"_qs), QVariant(false));
     QCOMPARE(property(u"CanControl"_qs), QVariant(true));
-    // playerctl shows no metadata of a stopped player; the property holds the initial item.
-    const QVariantMap metadata = qdbus_cast<QVariantMap>(property(u"Metadata"_qs));
-    QCOMPARE(metadata.value(u"xesam:title"_qs).toString(), u"Olvani FM");
-    QCOMPARE(metadata.value(u"xesam:artist"_qs).toStringList(), QStringList{u"Live Radio"_qs});
+
+    // Play before any station asks the screens for the selected one; nothing plays by itself.
+    QSignalSpy wanted(built, &FmBaseHandler::stationWanted);
+    playerctl({QStringLiteral("play")});
+    QTRY_COMPARE_WITH_TIMEOUT(wanted.size(), 1, kTimeoutMs);
+    QVERIFY(!built->wantPlaying);
+    QCOMPARE(playerctl({QStringLiteral("status")}), u"Stopped");
 
     QDBusInterface root(AudioService::serviceName, kPath, QStringLiteral("org.mpris.MediaPlayer2"));
     QCOMPARE(root.property("Identity").toString(), u"Olvani FM");
@@ -171,14 +216,7 @@ void TestMpris::metadataShowsWhatIsPlaying() {
 
     handler()->updateNowPlaying(u"Unter Strom"_qs, u"Die Ampere"_qs);
 
-    // `playerctl metadata` prints one "player key value" line per entry.
-    QMap<QString, QString> shown;
-    const QStringList lines = playerctl({QStringLiteral("metadata")}).split(u'\n');
-    for (const QString& line : lines) {
-        const QStringList cells = line.simplified().split(u' ');
-        if (cells.size() >= 3 && cells[0] == u"olvani_fm")
-            shown.insert(cells[1], cells.mid(2).join(u' '));
-    }
+    const auto shown = metadataLines(playerctl({QStringLiteral("metadata")}));
     QCOMPARE(shown.value(u"xesam:title"_qs), u"Unter Strom");
     QCOMPARE(shown.value(u"xesam:artist"_qs), u"Die Ampere · Olvani Rock · Olvani FM");
     QCOMPARE(shown.value(u"xesam:album"_qs), u"Olvani Rock");
@@ -194,11 +232,8 @@ void TestMpris::metadataShowsWhatIsPlaying() {
 
 void TestMpris::desktopControlsThePlayer() {
     QTRY_VERIFY_WITH_TIMEOUT(handler()->player()->playing(), kTimeoutMs);
-    PropertiesWatcher watcher;
-    QVERIFY(QDBusConnection::sessionBus().connect(
-        AudioService::serviceName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"), &watcher,
-        SLOT(onChanged(QString, QVariantMap, QStringList))));
+    PropertiesWatcher watcher(_address);
+    QVERIFY(watcher.listen());
 
     playerctl({QStringLiteral("pause")});
     QTRY_VERIFY_WITH_TIMEOUT(!handler()->player()->playing(), kTimeoutMs);
@@ -230,11 +265,51 @@ void TestMpris::desktopControlsThePlayer() {
     QCOMPARE(_stream->connections(), 2);
 }
 
-void TestMpris::statusFollowsADroppedStream() {
-    QTRY_VERIFY_WITH_TIMEOUT(handler()->player()->playing(), kTimeoutMs);
+// While the listener wants audio the desktop shows "Playing", through a drop, the wait and
+// the reload alike: its play/pause button then offers what PlayPause does.
+void TestMpris::statusStaysPlayingThroughAReconnect() {
+    QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*handler()), kTimeoutMs);
+    PropertiesWatcher watcher(_address);
+    QVERIFY(watcher.listen());
+    QSignalSpy scheduled(handler(), &FmBaseHandler::reconnectScheduled);
+    const int connections = _stream->connections();
+    handler()->reconnectDelayScale = 0.2;
+
     _stream->dropConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(!handler()->player()->playing(), kTimeoutMs);
-    QCOMPARE(playerctl({QStringLiteral("status")}), u"Stopped");
+    QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 1, kTimeoutMs);
+    QVERIFY(!handler()->player()->playing());
+    QCOMPARE(playerctl({QStringLiteral("status")}), u"Playing");
+    QTRY_COMPARE_WITH_TIMEOUT(_stream->connections(), connections + 1, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*handler()), kTimeoutMs);
+    QCOMPARE(playerctl({QStringLiteral("status")}), u"Playing");
+    QCOMPARE(watcher.statuses, QStringList());  // never announced anything else
+}
+
+void TestMpris::playPauseDuringAnOutagePauses_data() {
+    QTest::addColumn<Outage>("outage");
+    QTest::addColumn<QString>("statusAfter");
+    QTest::newRow("buffering") << Outage::buffering << u"Paused"_qs;
+    QTest::newRow("waiting to reconnect") << Outage::reconnectWait << u"Stopped"_qs;
+}
+
+// The media key during an outage pauses, instead of starting one more reconnect.
+void TestMpris::playPauseDuringAnOutagePauses() {
+    QFETCH(Outage, outage);
+    QFETCH(QString, statusAfter);
+    handler()->reconnectDelayScale = 1000.0;  // no reconnect fires by itself
+    QVERIFY(playToReady(*handler(), *_stream));
+    QVERIFY(enterOutage(outage, *handler(), *_stream));
+    QCOMPARE(playerctl({QStringLiteral("status")}), u"Playing");
+    const int connections = _stream->connections();
+
+    playerctl({QStringLiteral("play-pause")});
+    QTRY_VERIFY_WITH_TIMEOUT(!handler()->wantPlaying, kTimeoutMs);
+    QCOMPARE(playerctl({QStringLiteral("status")}), statusAfter);
+    QVERIFY(!handler()->reconnectTimer() || !handler()->reconnectTimer()->isActive());
+    _stream->setStalled(false);
+    QTest::qWait(1000);
+    QVERIFY(!handler()->player()->playing());
+    QCOMPARE(_stream->connections(), connections);
 }
 
 void TestMpris::volumeAndRaise() {

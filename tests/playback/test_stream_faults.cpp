@@ -1,6 +1,7 @@
 // Real faults against the local radio network while a station plays: the
 // source cut, Icecast restarted, the mount answering 404, the API server down.
 // Sound is checked at the monitor of a private PulseAudio null sink.
+#include "handler_fixture.h"
 #include "local_network.h"
 #include "playback/audio_player.h"
 #include "playback/fm_base_handler.h"
@@ -16,21 +17,12 @@ using namespace olvani;
 using olvani::test::AudibleMonitor;
 using olvani::test::LocalNetwork;
 using olvani::test::nextAttemptAfter;
+using olvani::test::playableStation;
 
 namespace {
 
 // Connecting, Icecast's burst and the player's preroll, on a loaded machine.
 constexpr qint64 kStartSlackMs = 5000;
-
-Station pop(const QString& url) {
-    Station s;
-    s.id = QStringLiteral("pop");
-    s.name = QStringLiteral("Olvani Pop");
-    s.genre = QStringLiteral("Pop");
-    s.availability = Availability::available;
-    s.streamUrl = url;
-    return s;
-}
 
 }  // namespace
 
@@ -66,7 +58,8 @@ void TestStreamFaults::initTestCase() {
     _handler = std::make_unique<SimpleAudioHandler>();
     _handler->player()->setAudioSink(u"pulsesink server=\"" + _pulse->address() +
                                      u"\" device=olvani_null");
-    const QFuture<void> started = _handler->playStation(pop(_network->mountUrl(u"pop"_qs)));
+    const QFuture<void> started = _handler->playStation(
+        playableStation(_network->mountUrl(u"pop"_qs), u"Olvani Pop"_qs, u"pop"_qs, u"Pop"_qs));
     QVERIFY(QTest::qWaitFor([&] { return started.isFinished(); }, 10000));
     QTRY_VERIFY_WITH_TIMEOUT(_monitor->audible(), 15000);
 }

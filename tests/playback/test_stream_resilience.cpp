@@ -1,5 +1,6 @@
 // Keeping the stream alive, with the reconnect timer and the clock in the test's
 // hands: back-off, pending reconnects, interruptions, resuming, a noisy output.
+#include "handler_fixture.h"
 #include "loopback_stream.h"
 #include "playback/app_lifecycle.h"
 #include "playback/audio_player.h"
@@ -14,27 +15,23 @@
 #include <memory>
 
 using namespace olvani;
-using olvani::test::LoopbackStream;
+using namespace olvani::test;
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
+constexpr int kTimeoutMs = kWaitMs;
 // Stretches the back-off so far that no reconnect timer fires by itself: the test fires them.
 constexpr double kNeverByItself = 1000.0;
 
-Station station(const QString& url) {
-    Station s;
-    s.id = QStringLiteral("rock");
-    s.name = QStringLiteral("Olvani Rock");
-    s.genre = QStringLiteral("Rock");
-    s.availability = Availability::available;
-    s.streamUrl = url;
-    return s;
-}
+// Where the listener stands when the output becomes noisy.
+enum class Situation { playing, interrupted, buffering, reconnectWait };
 
-bool finishes(const QFuture<void>& future) {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, kTimeoutMs);
-}
+}  // namespace
+
+Q_DECLARE_METATYPE(olvani::test::Outage)
+Q_DECLARE_METATYPE(Situation)
+
+namespace {
 
 // Delivers the timer's timeout now, as if its time had come.
 void fire(QTimer* timer) {
@@ -60,7 +57,10 @@ private slots:
     void resumeAfterInterruption_data();
     void resumeAfterInterruption();
     void duckLeavesPlaybackRunning();
+    void noisyOutputPausesForGood_data();
     void noisyOutputPausesForGood();
+    void interruptionDuringAnOutageHoldsPlayback_data();
+    void interruptionDuringAnOutageHoldsPlayback();
     void soundServerMovingAwayFromHeadphonesIsNoisy();
 
 private:
@@ -93,16 +93,13 @@ void TestStreamResilience::cleanup() {
 }
 
 void TestStreamResilience::playToReady() {
-    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
-    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() &&
-                                 _handler->player()->processingState() == ProcessingState::ready,
-                             kTimeoutMs);
+    QVERIFY(olvani::test::playToReady(*_handler, *_stream));
 }
 
 void TestStreamResilience::backOffDoublesUpTo32SecondsAndResetsOncePlaying() {
     QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
     _stream->setMode(LoopbackStream::Mode::html);  // every start fails
-    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
+    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
 
     QList<int> delays;
     for (int attempt = 1; attempt <= 7; ++attempt) {
@@ -121,9 +118,7 @@ void TestStreamResilience::backOffDoublesUpTo32SecondsAndResetsOncePlaying() {
     // The stream comes back: the next reconnect plays, and the count starts again.
     _stream->setMode(LoopbackStream::Mode::audio);
     fire(_handler->reconnectTimer());
-    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() &&
-                                 _handler->player()->processingState() == ProcessingState::ready,
-                             kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*_handler), kTimeoutMs);
     QCOMPARE(_handler->reconnectAttempts(), 0);
     QCOMPARE(scheduled.size(), 7);
 
@@ -169,8 +164,8 @@ void TestStreamResilience::timerFiringWhileThePlayerIsBusyDoesNothing() {
     connect(&silent, &QTcpServer::newConnection, this, [&] { ++silentConnections; });
     QFuture<void> start;
     if (startInProgress) {
-        start = _handler->playStation(
-            station(u"http://127.0.0.1:" + QString::number(silent.serverPort()) + u"/live.mp3"));
+        start = _handler->playStation(playableStation(
+            u"http://127.0.0.1:" + QString::number(silent.serverPort()) + u"/live.mp3"));
         QTRY_COMPARE_WITH_TIMEOUT(silentConnections, 1, kTimeoutMs);
     } else {
         playToReady();
@@ -267,27 +262,76 @@ void TestStreamResilience::duckLeavesPlaybackRunning() {
     QCOMPARE(_handler->interruptedAt(), std::nullopt);
 }
 
+void TestStreamResilience::noisyOutputPausesForGood_data() {
+    QTest::addColumn<Situation>("situation");
+    QTest::newRow("playing") << Situation::playing;
+    // Silent, but the listener still wants audio: the speakers would take over on resume.
+    QTest::newRow("held by an interruption") << Situation::interrupted;
+    QTest::newRow("buffering") << Situation::buffering;
+    QTest::newRow("waiting to reconnect") << Situation::reconnectWait;
+}
+
 void TestStreamResilience::noisyOutputPausesForGood() {
+    QFETCH(Situation, situation);
     playToReady();
+    if (situation == Situation::interrupted) {
+        AudioSession::instance()->raiseInterruption(
+            {.begin = true, .type = AudioInterruptionType::pause});
+        QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
+    } else if (situation != Situation::playing) {
+        QVERIFY(enterOutage(
+            situation == Situation::buffering ? Outage::buffering : Outage::reconnectWait,
+            *_handler, *_stream));
+    }
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    const int connections = _stream->connections();
+
     AudioSession::instance()->raiseBecomingNoisy();
     QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
     QVERIFY(!_handler->wantPlaying);
     QVERIFY(!_handler->resumePending());
+    QVERIFY(!_handler->reconnectTimer() || !_handler->reconnectTimer()->isActive());
 
+    // Neither the stream flowing again nor the app coming back brings the sound back.
+    _stream->setStalled(false);
     AppLifecycle::instance()->simulate(AppLifecycleState::hidden);
     AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
-    QTest::qWait(300);
+    QTest::qWait(1000);
     QVERIFY(!_handler->player()->playing());
+    QCOMPARE(_stream->connections(), connections);
+    QVERIFY(scheduled.isEmpty());
+}
 
-    // Paused by an interruption, the player is not playing: a noisy output then leaves the wish.
-    QVERIFY(finishes(_handler->playStation(station(_stream->url()))));
-    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+void TestStreamResilience::interruptionDuringAnOutageHoldsPlayback_data() {
+    QTest::addColumn<Outage>("outage");
+    QTest::newRow("buffering") << Outage::buffering;
+    QTest::newRow("waiting to reconnect") << Outage::reconnectWait;
+}
+
+void TestStreamResilience::interruptionDuringAnOutageHoldsPlayback() {
+    QFETCH(Outage, outage);
+    playToReady();
+    QVERIFY(enterOutage(outage, *_handler, *_stream));
+    const int connections = _stream->connections();
+
     AudioSession::instance()->raiseInterruption(
         {.begin = true, .type = AudioInterruptionType::pause});
-    QTRY_VERIFY_WITH_TIMEOUT(!_handler->player()->playing(), kTimeoutMs);
-    AudioSession::instance()->raiseBecomingNoisy();
     QVERIFY(_handler->wantPlaying);
     QVERIFY(_handler->resumePending());
+    QCOMPARE(_handler->interruptedAt(), std::optional<QDateTime>(_now));
+    // The reconnect waits for the resume, and a refilled buffer does not start playback.
+    QVERIFY(!_handler->reconnectTimer() || !_handler->reconnectTimer()->isActive());
+    _stream->setStalled(false);
+    QTest::qWait(1500);
+    QVERIFY(!_handler->player()->playing());
+    QCOMPARE(_stream->connections(), connections);
+
+    // Back in the foreground soon after: playback comes back, the dropped stream reloaded.
+    _now = _now.addSecs(5);
+    AppLifecycle::instance()->simulate(AppLifecycleState::hidden);
+    AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
+    QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*_handler), kTimeoutMs);
+    QCOMPARE(_stream->connections(), connections + (outage == Outage::reconnectWait ? 1 : 0));
 }
 
 void TestStreamResilience::soundServerMovingAwayFromHeadphonesIsNoisy() {

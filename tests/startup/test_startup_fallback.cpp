@@ -5,9 +5,9 @@
 #include "ui/app_globals.h"
 #include "ui/app_state.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -30,8 +30,9 @@ private slots:
         };
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("Plugin registration failed.*")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-                                               QStringLiteral("Starting the audio service failed.*")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("Starting the audio service failed.*")));
         auto started = startApp(options);
         QTRY_VERIFY(started.isFinished());
         QVERIFY(secondPluginRan);
@@ -44,8 +45,6 @@ private slots:
         QVERIFY(globals->showAudioStatus());
         QCOMPARE(globals->audioStatusText(), u"Hintergrund-Modus nicht verfügbar");
         QCOMPARE(globals->audioStatusColor(), QColor(0xFFFF9800));
-        QCOMPARE(_systemOverlayStyle.statusBarColor, 0u);
-        QVERIFY(_systemOverlayStyle.lightStatusBarIcons);
     }
 
     void noticeOutlivesADisposedRootState() {

@@ -7,12 +7,12 @@
 #include "startup.h"
 #include "ui/app_globals.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(globals->audioServiceReady());
         QVERIFY(!globals->showAudioStatus());
         QVERIFY(globals->audioStatusText().isEmpty());
-        QVERIFY(!AudioSession::instance()->configuration().has_value());
+        QVERIFY(!AudioSession::instance()->preset().has_value());
         auto bus = QDBusConnection(QStringLiteral("private session"));
         QVERIFY(bus.interface()->isServiceRegistered(AudioService::serviceName));
     }
