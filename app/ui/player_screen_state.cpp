@@ -19,6 +19,16 @@ void PlayerScreenState::initState() {
     _service->start();
 }
 
+void PlayerScreenState::_onSubscribed(FmBaseHandler* handler) {
+    if (_stationWantedSub) disconnect(_stationWantedSub);
+    _stationWantedSub = {};
+    if (!handler) return;
+    _stationWantedSub = connect(handler, &FmBaseHandler::stationWanted, this, [this] {
+        if (const OptText id = _service ? _service->selectedId() : std::nullopt)
+            _playStationById(*id, false);
+    });
+}
+
 QString PlayerScreenState::headerBadgeText() const {
     return QStringLiteral("LIVE · ") +
            QString::number(_service ? _service->totalListeners() : qint64(0));

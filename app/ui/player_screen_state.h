@@ -64,6 +64,8 @@ signals:
 protected:
     void initState() override;
     void _rebuild() override;
+    // The desktop's Play before any station was played starts the selected one.
+    void _onSubscribed(FmBaseHandler* handler) override;
 
 private:
     QVariant _buildSchedule(bool current) const;
@@ -77,6 +79,7 @@ private:
     QVariantList _history;
     bool _refreshing = false;
     bool _retrying = false;
+    QMetaObject::Connection _stationWantedSub;
 };
 
 }  // namespace olvani

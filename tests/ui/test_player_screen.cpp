@@ -37,6 +37,7 @@ private slots:
     void gridColumnsFollowTheWidth();
     void cardShowsItsRow();
     void playingLightsHeaderBadgeAndRecordsHistory();
+    void desktopPlayStartsTheSelectedStation();
     void heartTogglesFavouriteWithoutPlaying();
     void unavailableStationOnlyToasts();
     void errorBlockRetriesTheStationList();
@@ -202,6 +203,18 @@ void TestPlayerScreen::playingLightsHeaderBadgeAndRecordsHistory() {
     QCOMPARE(ToastQueue::instance()->tone(), ToastQueue::Tone::Success);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              entries[0].toMap().value(QStringLiteral("shareText")).toString());
+}
+
+// The desktop's Play (media key, MPRIS) before any station was played starts
+// the selected one, as a tap on its card would.
+void TestPlayerScreen::desktopPlayStartsTheSelectedStation() {
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+    QVERIFY(!fx->handler->station());
+    fx->handler->play();
+    QCOMPARE(state()->playState(), PlayState::buffering);
+    QVERIFY(fx->waitFor([&] { return state()->playing(); }));
+    QCOMPARE(fx->handler->station()->id, QStringLiteral("pop"));
 }
 
 void TestPlayerScreen::heartTogglesFavouriteWithoutPlaying() {
