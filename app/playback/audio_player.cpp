@@ -474,9 +474,10 @@ QFuture<void> AudioPlayer::Private::load() {
     g_object_set(playbin, "uri", parsed.toEncoded().constData(), nullptr);
     loaded = true;
     target = GST_STATE_PAUSED;
-    update();
     QFuture<void> prepared = wait(Kind::load);
+    // The network request starts first; those who follow the state come after it.
     setState(GST_STATE_PAUSED);
+    update();
     return prepared;
 }
 
