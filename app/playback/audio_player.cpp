@@ -88,6 +88,10 @@ struct AudioPlayer::Private {
     // from the first stream that prerolled. Later streams take it directly, without
     // the detection that tries each output (and connects to the sound server) again.
     QByteArray defaultSinkFactory;
+    // An idle element of that output, kept at READY while it is the sound server's (pulsesink
+    // shares one server connection among all its elements in the process): a station
+    // started after a stop does not connect to the sound server again first.
+    GstElement* outputKeeper = nullptr;
     QString url;
     double volume = 1.0;
 
@@ -341,8 +345,10 @@ struct AudioPlayer::Private {
 
     void fail(int code, const QString& message) {
         const bool wasLoaded = loaded;
-        // The output may be what failed: the next stream detects it again.
+        // The output may be what failed (a sound server that went away leaves the kept
+        // connection dead): the next stream detects it again.
         defaultSinkFactory.clear();
+        releaseOutputKeeper();
         unload();
         releaseWaiters(code, message);
         update();
@@ -382,8 +388,26 @@ struct AudioPlayer::Private {
             gst_object_unref(actual);
         }
         gst_object_unref(chosen);
-        if (!defaultSinkFactory.isEmpty())
-            qCDebug(lcAudio) << "default output:" << defaultSinkFactory.constData();
+        if (defaultSinkFactory.isEmpty()) return;
+        qCDebug(lcAudio) << "default output:" << defaultSinkFactory.constData();
+        if (defaultSinkFactory != "pulsesink") return;  // other outputs hold a device open
+        outputKeeper = gst_element_factory_make("pulsesink", nullptr);
+        if (!outputKeeper) return;
+        gst_object_ref_sink(outputKeeper);
+        GstElement* keeper = GST_ELEMENT(gst_object_ref(outputKeeper));
+        retiring.start([keeper] {
+            gst_element_set_state(keeper, GST_STATE_READY);
+            gst_object_unref(keeper);
+        });
+    }
+
+    void releaseOutputKeeper() {
+        if (!outputKeeper) return;
+        GstElement* keeper = std::exchange(outputKeeper, nullptr);
+        retiring.start([keeper] {
+            gst_element_set_state(keeper, GST_STATE_NULL);
+            gst_object_unref(keeper);
+        });
     }
 
     void applySink() {
@@ -435,6 +459,7 @@ AudioPlayer::~AudioPlayer() {
     d->detachPipeline();
     gst_element_set_state(d->playbin, GST_STATE_NULL);
     gst_object_unref(d->playbin);
+    d->releaseOutputKeeper();
     d->retiring.waitForDone();
     d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Player disposed"));
 }

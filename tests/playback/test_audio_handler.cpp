@@ -97,6 +97,7 @@ private slots:
     void startGoesOnToSoundWithoutThisThread();
     void switchingLeavesOnlyTheNewStreamOpen();
     void stationsFollowEachOtherOnTheDefaultOutput();
+    void soundServerRestartedWhileStopped();
     void failedStartIsLoggedAndReloadsNextTime_data();
     void failedStartIsLoggedAndReloadsNextTime();
 
@@ -361,24 +362,34 @@ void TestAudioHandler::switchingLeavesOnlyTheNewStreamOpen() {
     }
 }
 
-void TestAudioHandler::stationsFollowEachOtherOnTheDefaultOutput() {
-    olvani::test::PrivatePulse pulse;
-    if (pulse.address().isEmpty()) QSKIP("pulseaudio did not start");
+namespace {
+
+// Points the default output at `address` for the life of the guard.
+auto useSoundServer(const QString& address) {
     const QByteArray previous = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", pulse.address().toUtf8());
-    const auto restore = qScopeGuard([&] {
+    qputenv("PULSE_SERVER", address.toUtf8());
+    return qScopeGuard([previous] {
         if (previous.isEmpty())
             qunsetenv("PULSE_SERVER");
         else
             qputenv("PULSE_SERVER", previous);
     });
+}
+
+int streamsOn(const olvani::test::PrivatePulse& pulse) {
+    const QString out = pulse.pactlOutput({u"list"_qs, u"short"_qs, u"sink-inputs"_qs});
+    return out.isEmpty() ? 0 : int(out.count(u'\n') + 1);
+}
+
+}  // namespace
+
+void TestAudioHandler::stationsFollowEachOtherOnTheDefaultOutput() {
+    olvani::test::PrivatePulse pulse;
+    if (pulse.address().isEmpty()) QSKIP("pulseaudio did not start");
+    const auto restore = useSoundServer(pulse.address());
     SimpleAudioHandler handler;  // no sink of the test's: the desktop's default output
     LoopbackStream other(_mp3);
     QVERIFY(other.listen());
-    const auto streamsOnTheServer = [&] {
-        const QString out = pulse.pactlOutput({u"list"_qs, u"short"_qs, u"sink-inputs"_qs});
-        return out.isEmpty() ? 0 : int(out.count(u'\n') + 1);
-    };
 
     // The first station finds the output, the next ones use it; only the station that
     // plays has a stream on the sound server.
@@ -388,8 +399,32 @@ void TestAudioHandler::stationsFollowEachOtherOnTheDefaultOutput() {
         QVERIFY(finishes(handler.playStation(next)));
         QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
         QCOMPARE(handler.player()->url(), next.streamUrl);
-        QTRY_COMPARE_WITH_TIMEOUT(streamsOnTheServer(), 1, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(streamsOn(pulse), 1, kTimeoutMs);
     }
+}
+
+void TestAudioHandler::soundServerRestartedWhileStopped() {
+    SimpleAudioHandler handler;
+    handler.reconnectDelayScale = 0.1;
+    const Station rock = station(_stream->url());
+    {
+        olvani::test::PrivatePulse first;
+        if (first.address().isEmpty()) QSKIP("pulseaudio did not start");
+        const auto restore = useSoundServer(first.address());
+        QVERIFY(finishes(handler.playStation(rock)));
+        QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
+        QVERIFY(finishes(handler.stop()));
+    }
+    // The sound server the output was learnt on is gone; another one runs now. The next
+    // start may fail once on the old connection, then finds the new server by itself.
+    olvani::test::PrivatePulse second;
+    QVERIFY(!second.address().isEmpty());
+    const auto restore = useSoundServer(second.address());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^stream error: .+"_qs));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
+    handler.playStation(rock);
+    QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(streamsOn(second), 1, kTimeoutMs);
 }
 
 void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime_data() {
