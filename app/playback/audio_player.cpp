@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace olvani {
@@ -68,15 +69,29 @@ struct AudioPlayer::Private {
     };
 
     AudioPlayer* q;
+    // The pipeline of the current stream. A stream that is unloaded takes its pipeline
+    // with it: that one is torn down on `retiring`, off this thread, while a fresh
+    // pipeline is already loading the next stream.
     GstElement* playbin = nullptr;
     GstBus* bus = nullptr;
     guint watchId = 0;
+    bool useBusWatch = false;
+    bool used = false;  // the pipeline has left NULL since it was made
+    QThreadPool retiring;
     // Messages are taken from the bus on the GLib main loop when Qt's event
     // dispatcher runs one; otherwise they are forwarded as queued calls. The
     // generation tells forwarded messages of an unloaded stream apart.
     std::atomic<quint64> generation = 0;
 
     QString sinkDescription;
+    // The element the desktop's default output came down to (e.g. pulsesink), learnt
+    // from the first stream that prerolled. Later streams take it directly, without
+    // the detection that tries each output (and connects to the sound server) again.
+    QByteArray defaultSinkFactory;
+    // An idle element of that output, kept at READY while it is the sound server's (pulsesink
+    // shares one server connection among all its elements in the process): a station
+    // started after a stop does not connect to the sound server again first.
+    GstElement* outputKeeper = nullptr;
     QString url;
     double volume = 1.0;
 
@@ -112,9 +127,52 @@ struct AudioPlayer::Private {
         return GST_BUS_DROP;
     }
 
-    bool usesBusWatch() const { return watchId != 0; }
+    bool usesBusWatch() const { return useBusWatch; }
+
+    void makePipeline() {
+        playbin = gst_element_factory_make("playbin", nullptr);
+        if (!playbin) qFatal("GStreamer's playbin is missing (gstreamer1.0-plugins-base)");
+        gst_object_ref_sink(playbin);
+        g_object_set(playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
+                     kBufferDuration, "buffer-size", kBufferSize, "volume", volume, nullptr);
+        bus = gst_element_get_bus(playbin);
+        if (useBusWatch)
+            watchId = gst_bus_add_watch(bus, &Private::onBusWatch, this);
+        else
+            gst_bus_set_sync_handler(bus, &Private::onBusSync, this, nullptr);
+        used = false;
+    }
+
+    // Stops listening to the pipeline; messages it still holds are dropped.
+    void detachPipeline() {
+        if (watchId) g_source_remove(watchId);
+        watchId = 0;
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_bus_set_flushing(bus, TRUE);
+        gst_object_unref(bus);
+        bus = nullptr;
+    }
+
+    // Hands a pipeline that has run to a worker that stops it and frees it; a switch to
+    // another station does not wait for the old stream's threads and sound-server
+    // stream to close. The next stream gets a fresh pipeline.
+    void retirePipeline() {
+        if (!used) {
+            gst_bus_set_flushing(bus, TRUE);
+            gst_bus_set_flushing(bus, FALSE);
+            return;
+        }
+        detachPipeline();
+        GstElement* old = std::exchange(playbin, nullptr);
+        retiring.start([old] {
+            gst_element_set_state(old, GST_STATE_NULL);
+            gst_object_unref(old);
+        });
+        makePipeline();
+    }
 
     void setState(GstState state) {
+        if (state > GST_STATE_NULL) used = true;
         if (gst_element_set_state(playbin, state) == GST_STATE_CHANGE_FAILURE) onChangeFailed();
     }
 
@@ -172,7 +230,10 @@ struct AudioPlayer::Private {
                 gst_message_parse_buffering(message, &percent);
                 const bool wasBuffering = buffering;
                 buffering = percent < 100;
-                if (buffering != wasBuffering && target == GST_STATE_PLAYING)
+                // Until the stream has prerolled the pipeline waits for data by itself;
+                // pausing it from here would only add a trip through this thread
+                // before the first sound. Once it plays, an empty queue pauses it.
+                if (prerolled && buffering != wasBuffering && target == GST_STATE_PLAYING)
                     setState(buffering ? GST_STATE_PAUSED : GST_STATE_PLAYING);
                 update();
                 break;
@@ -180,6 +241,7 @@ struct AudioPlayer::Private {
             case GST_MESSAGE_ASYNC_DONE:
                 if (!fromPlaybin || !loaded) break;
                 prerolled = true;
+                learnDefaultSink();
                 update();
                 break;
             case GST_MESSAGE_STATE_CHANGED: {
@@ -272,19 +334,21 @@ struct AudioPlayer::Private {
         }
     }
 
-    // Unloads the stream: the pipeline goes to NULL and messages still queued
-    // for it are dropped.
+    // Unloads the stream: its pipeline is retired and messages still queued for it
+    // are dropped.
     void unload() {
         ++generation;
-        gst_element_set_state(playbin, GST_STATE_NULL);
-        gst_bus_set_flushing(bus, TRUE);
-        gst_bus_set_flushing(bus, FALSE);
+        retirePipeline();
         loaded = prerolled = buffering = ended = false;
         current = target = GST_STATE_NULL;
     }
 
     void fail(int code, const QString& message) {
         const bool wasLoaded = loaded;
+        // The output may be what failed (a sound server that went away leaves the kept
+        // connection dead): the next stream detects it again.
+        defaultSinkFactory.clear();
+        releaseOutputKeeper();
         unload();
         releaseWaiters(code, message);
         update();
@@ -302,9 +366,55 @@ struct AudioPlayer::Private {
 
     QFuture<void> load();
 
+    void learnDefaultSink() {
+        if (!sinkDescription.isEmpty() || !defaultSinkFactory.isEmpty()) return;
+        GstElement* chosen = nullptr;
+        g_object_get(playbin, "audio-sink", &chosen, nullptr);
+        if (!chosen) return;
+        GstElement* actual = nullptr;
+        if (GST_IS_BIN(chosen)) {
+            GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(chosen));
+            GValue item = G_VALUE_INIT;
+            if (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK)
+                actual = GST_ELEMENT(gst_object_ref(g_value_get_object(&item)));
+            g_value_unset(&item);
+            gst_iterator_free(sinks);
+        } else {
+            actual = GST_ELEMENT(gst_object_ref(chosen));
+        }
+        if (actual) {
+            if (GstElementFactory* factory = gst_element_get_factory(actual))
+                defaultSinkFactory = GST_OBJECT_NAME(factory);
+            gst_object_unref(actual);
+        }
+        gst_object_unref(chosen);
+        if (defaultSinkFactory.isEmpty()) return;
+        qCDebug(lcAudio) << "default output:" << defaultSinkFactory.constData();
+        if (defaultSinkFactory != "pulsesink") return;  // other outputs hold a device open
+        outputKeeper = gst_element_factory_make("pulsesink", nullptr);
+        if (!outputKeeper) return;
+        gst_object_ref_sink(outputKeeper);
+        GstElement* keeper = GST_ELEMENT(gst_object_ref(outputKeeper));
+        retiring.start([keeper] {
+            gst_element_set_state(keeper, GST_STATE_READY);
+            gst_object_unref(keeper);
+        });
+    }
+
+    void releaseOutputKeeper() {
+        if (!outputKeeper) return;
+        GstElement* keeper = std::exchange(outputKeeper, nullptr);
+        retiring.start([keeper] {
+            gst_element_set_state(keeper, GST_STATE_NULL);
+            gst_object_unref(keeper);
+        });
+    }
+
     void applySink() {
         GstElement* sink = nullptr;
-        if (!sinkDescription.isEmpty()) {
+        if (sinkDescription.isEmpty() && !defaultSinkFactory.isEmpty()) {
+            sink = gst_element_factory_make(defaultSinkFactory.constData(), nullptr);
+        } else if (!sinkDescription.isEmpty()) {
             GError* error = nullptr;
             sink =
                 gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, &error);
@@ -337,28 +447,21 @@ void AudioPlayer::initBackend() {
 
 AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {
     initBackend();
-    d->playbin = gst_element_factory_make("playbin", nullptr);
-    if (!d->playbin) qFatal("GStreamer's playbin is missing (gstreamer1.0-plugins-base)");
-    gst_object_ref_sink(d->playbin);
-    g_object_set(d->playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
-                 kBufferDuration, "buffer-size", kBufferSize, nullptr);
-    d->bus = gst_element_get_bus(d->playbin);
     auto* dispatcher = QAbstractEventDispatcher::instance(thread());
-    if (dispatcher && dispatcher->inherits("QEventDispatcherGlib") &&
-        g_main_context_is_owner(g_main_context_default())) {
-        d->watchId = gst_bus_add_watch(d->bus, &Private::onBusWatch, d.get());
-    } else {
-        gst_bus_set_sync_handler(d->bus, &Private::onBusSync, d.get(), nullptr);
-    }
+    d->useBusWatch = dispatcher && dispatcher->inherits("QEventDispatcherGlib") &&
+                     g_main_context_is_owner(g_main_context_default());
+    d->retiring.setMaxThreadCount(2);
+    d->makePipeline();
 }
 
 AudioPlayer::~AudioPlayer() {
-    if (d->watchId) g_source_remove(d->watchId);
-    gst_bus_set_sync_handler(d->bus, nullptr, nullptr, nullptr);
-    d->unload();
-    d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Player disposed"));
-    gst_object_unref(d->bus);
+    ++d->generation;
+    d->detachPipeline();
+    gst_element_set_state(d->playbin, GST_STATE_NULL);
     gst_object_unref(d->playbin);
+    d->releaseOutputKeeper();
+    d->retiring.waitForDone();
+    d->releaseWaiters(PlayerException::interrupted, QStringLiteral("Player disposed"));
 }
 
 void AudioPlayer::setAudioSink(const QString& gstDescription) {
@@ -396,9 +499,10 @@ QFuture<void> AudioPlayer::Private::load() {
     g_object_set(playbin, "uri", parsed.toEncoded().constData(), nullptr);
     loaded = true;
     target = GST_STATE_PAUSED;
-    update();
     QFuture<void> prepared = wait(Kind::load);
+    // The network request starts first; those who follow the state come after it.
     setState(GST_STATE_PAUSED);
+    update();
     return prepared;
 }
 
@@ -413,7 +517,9 @@ QFuture<void> AudioPlayer::play() {
     }
     d->target = GST_STATE_PLAYING;
     QFuture<void> started = d->wait(Private::Kind::play);
-    if (!d->buffering) d->setState(GST_STATE_PLAYING);
+    // A stream still loading goes straight on to PLAYING once it has prerolled, in the
+    // pipeline's own threads; a playing one waits until its queue has refilled.
+    if (!d->buffering || !d->prerolled) d->setState(GST_STATE_PLAYING);
     return started;
 }
 

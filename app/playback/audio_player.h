@@ -3,6 +3,11 @@
 // Every state the player reports comes from the pipeline's bus messages; the
 // getters only read what the last message left behind. Audio goes to the
 // desktop's default output unless a sink is chosen with setAudioSink().
+//
+// Each stream gets a pipeline of its own: stopping or replacing a stream hands
+// its pipeline to a worker thread to be torn down, so the next stream starts at
+// once. A play request made while a stream loads lets the pipeline go on from
+// preroll to playing by itself.
 #pragma once
 
 #include <QFuture>

@@ -95,19 +95,29 @@ QFuture<void> FmBaseHandler::play() {
 QFuture<void> FmBaseHandler::_start(const QString& url) {
     _streamUrl = url;
     _starting = true;
-    QFuture<void> loaded = QtFuture::makeReadyFuture();
+    QFuture<void> started;
     if (_loadedUrl != url) {
-        loaded = _player->stop()
-                     .then(this, [this, url] { return _player->setUrl(url); })
-                     .unwrap()
-                     .then(this, [this, url] { _loadedUrl = url; });
+        // Stop and load at once, and while the stream is on its way ask for play as
+        // well: the pipeline then goes on from preroll to sound by itself instead of
+        // waiting for this thread between the two (the first sound of a click depends
+        // on it). A listener who pauses during the load turns that request back.
+        _player->stop();
+        QFuture<void> loaded = _player->setUrl(url);
+        QFuture<void> playing = QtFuture::makeReadyFuture();
+        if (wantPlaying && _player->processingState() == ProcessingState::loading)
+            playing = _player->play();
+        started = loaded
+                      .then(this,
+                            [this, url, playing] {
+                                _loadedUrl = url;
+                                return playing;
+                            })
+                      .unwrap();
+    } else {
+        // The stream is loaded already: only the play request, while playback is wanted.
+        started = wantPlaying ? _player->play() : QtFuture::makeReadyFuture();
     }
-    // A listener who paused while the stream was loading keeps silence: the start ends
-    // with the stream loaded and only sends the play request while playback is wanted.
-    return loaded
-        .then(this,
-              [this] { return wantPlaying ? _player->play() : QtFuture::makeReadyFuture(); })
-        .unwrap()
+    return started
         .onFailed(this,
                   [this](const std::exception& error) {
                       qCWarning(lcAudio).noquote() << "audio _start error:" << error.what();

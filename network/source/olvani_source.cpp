@@ -246,9 +246,21 @@ int main(int argc, char** argv) {
 
     const int fd = connectSource(o, password);
 
-    // A live test tone at the station's frequency, encoded at a constant bit rate.
+    // A live test tone at the station's frequency, encoded at a constant bit rate. Like a
+    // station's encoder it hands Icecast every MP3 frame as soon as it is encoded: the tone
+    // comes in blocks of one frame (1152 samples, 576 below 32 kHz), so each block gives
+    // one frame and one write, every 26 ms at 44.1 kHz.
+    //
+    // What a new listener waits for is Icecast's, not the source's: Icecast 2.4 gathers a
+    // source's MP3 data into blocks of 1400 bytes and serves its listeners once per block
+    // (every 87.5 ms at 128 kbit/s, 175 ms at 64 kbit/s). It takes a listener in when a
+    // block completes, sends the response headers with the next block and the burst two
+    // blocks later: 0.26 to 0.35 s from connect to the first audio byte at 128 kbit/s,
+    // however the source writes.
+    const int frameSamples = o.samplerate >= 32000 ? 1152 : 576;
     std::ostringstream desc;
-    desc << "audiotestsrc is-live=true wave=sine volume=0.6 freq=" << o.freq
+    desc << "audiotestsrc is-live=true wave=sine volume=0.6 samplesperbuffer=" << frameSamples
+         << " freq=" << o.freq
          << " ! audioconvert ! audioresample ! audio/x-raw,rate=" << o.samplerate
          << ",channels=" << o.channels
          << " ! lamemp3enc target=bitrate cbr=true bitrate=" << o.bitrate

@@ -61,6 +61,13 @@ void LoopbackStream::dropConnections() {
     _clients.clear();
 }
 
+int LoopbackStream::openConnections() const {
+    int open = 0;
+    for (const auto& client : _clients)
+        if (client.socket && client.socket->state() == QAbstractSocket::ConnectedState) ++open;
+    return open;
+}
+
 void LoopbackStream::_onConnection() {
     while (QTcpSocket* socket = _server.nextPendingConnection()) {
         ++_connections;

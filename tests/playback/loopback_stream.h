@@ -41,6 +41,8 @@ public:
     void dropConnections();
 
     int connections() const { return _connections; }
+    // Listeners whose connection is still open.
+    int openConnections() const;
 
 signals:
     void connected();

@@ -3,10 +3,15 @@
 #include "loopback_stream.h"
 #include "playback/audio_player.h"
 #include "playback/fm_base_handler.h"
+#include "private_pulse.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
+#include <chrono>
 #include <memory>
 
 namespace olvani {
@@ -30,6 +35,35 @@ QList<ProcessingState> states(const QSignalSpy& spy) {
     return out;
 }
 
+// A loopback stream served from a thread of its own, so that it keeps streaming while
+// the test holds the main thread.
+class StreamThread : public QThread {
+public:
+    explicit StreamThread(QByteArray mp3) : _mp3(std::move(mp3)) {}
+    ~StreamThread() override {
+        quit();
+        wait();
+    }
+    QString url() {
+        _ready.acquire();
+        _ready.release();
+        return _url;
+    }
+
+protected:
+    void run() override {
+        LoopbackStream stream(_mp3);
+        if (stream.listen()) _url = stream.url();
+        _ready.release();
+        exec();
+    }
+
+private:
+    QByteArray _mp3;
+    QString _url;
+    QSemaphore _ready;
+};
+
 }  // namespace
 
 class TestAudioHandler : public QObject {
@@ -49,6 +83,10 @@ private slots:
     void droppedStreamPlaysAgainOnTheNextStart();
     void pauseDuringAStartKeepsSilence();
     void secondStationDuringAStartWins();
+    void startGoesOnToSoundWithoutThisThread();
+    void switchingLeavesOnlyTheNewStreamOpen();
+    void stationsFollowEachOtherOnTheDefaultOutput();
+    void soundServerRestartedWhileStopped();
     void failedStartIsLoggedAndReloadsNextTime_data();
     void failedStartIsLoggedAndReloadsNextTime();
 
@@ -276,6 +314,105 @@ void TestAudioHandler::secondStationDuringAStartWins() {
     QVERIFY(finishes(_handler->playStation(second)));
     QVERIFY(_handler->player()->playing());
     QCOMPARE(other.connections(), 1);
+}
+
+void TestAudioHandler::startGoesOnToSoundWithoutThisThread() {
+    StreamThread server(_mp3);
+    server.start();
+    const QFuture<void> started = _handler->playStation(station(server.url()));
+    // Nothing runs on this thread for a while: the stream must preroll and play by itself,
+    // not wait here between loading and playing.
+    QThread::msleep(2500);
+    QVERIFY(finishes(started));
+    QVERIFY(_handler->player()->playing());
+    QVERIFY2(_handler->player()->position() >= std::chrono::milliseconds(1000),
+             qPrintable(QString::number(_handler->player()->position().count())));
+}
+
+void TestAudioHandler::switchingLeavesOnlyTheNewStreamOpen() {
+    LoopbackStream other(_mp3);
+    QVERIFY(other.listen());
+    const Station first = station(_stream->url(), u"Erste"_qs);
+    const Station second = station(other.url(), u"Zweite"_qs);
+    QVERIFY(finishes(_handler->playStation(first)));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+
+    // The stream switched away from is torn down (its connection closes), the new one plays.
+    for (int i = 0; i < 4; ++i) {
+        const bool toSecond = i % 2 == 0;
+        QVERIFY(finishes(_handler->playStation(toSecond ? second : first)));
+        QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+        QCOMPARE(_handler->player()->url(), toSecond ? second.streamUrl : first.streamUrl);
+        LoopbackStream& left = toSecond ? *_stream : other;
+        LoopbackStream& playing = toSecond ? other : *_stream;
+        QTRY_COMPARE_WITH_TIMEOUT(left.openConnections(), 0, kTimeoutMs);
+        QCOMPARE(playing.openConnections(), 1);
+    }
+}
+
+namespace {
+
+// Points the default output at `address` for the life of the guard.
+auto useSoundServer(const QString& address) {
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", address.toUtf8());
+    return qScopeGuard([previous] {
+        if (previous.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", previous);
+    });
+}
+
+int streamsOn(const olvani::test::PrivatePulse& pulse) {
+    const QString out = pulse.pactlOutput({u"list"_qs, u"short"_qs, u"sink-inputs"_qs});
+    return out.isEmpty() ? 0 : int(out.count(u'\n') + 1);
+}
+
+}  // namespace
+
+void TestAudioHandler::stationsFollowEachOtherOnTheDefaultOutput() {
+    olvani::test::PrivatePulse pulse;
+    if (pulse.address().isEmpty()) QSKIP("pulseaudio did not start");
+    const auto restore = useSoundServer(pulse.address());
+    SimpleAudioHandler handler;  // no sink of the test's: the desktop's default output
+    LoopbackStream other(_mp3);
+    QVERIFY(other.listen());
+
+    // The first station finds the output, the next ones use it; only the station that
+    // plays has a stream on the sound server.
+    const QList<Station> order{station(_stream->url()), station(other.url()),
+                               station(_stream->url())};
+    for (const Station& next : order) {
+        QVERIFY(finishes(handler.playStation(next)));
+        QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
+        QCOMPARE(handler.player()->url(), next.streamUrl);
+        QTRY_COMPARE_WITH_TIMEOUT(streamsOn(pulse), 1, kTimeoutMs);
+    }
+}
+
+void TestAudioHandler::soundServerRestartedWhileStopped() {
+    SimpleAudioHandler handler;
+    handler.reconnectDelayScale = 0.1;
+    const Station rock = station(_stream->url());
+    {
+        olvani::test::PrivatePulse first;
+        if (first.address().isEmpty()) QSKIP("pulseaudio did not start");
+        const auto restore = useSoundServer(first.address());
+        QVERIFY(finishes(handler.playStation(rock)));
+        QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
+        QVERIFY(finishes(handler.stop()));
+    }
+    // The sound server the output was learnt on is gone; another one runs now. The next
+    // start may fail once on the old connection, then finds the new server by itself.
+    olvani::test::PrivatePulse second;
+    QVERIFY(!second.address().isEmpty());
+    const auto restore = useSoundServer(second.address());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^stream error: .+"_qs));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
+    handler.playStation(rock);
+    QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(streamsOn(second), 1, kTimeoutMs);
 }
 
 void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime_data() {

@@ -1,0 +1,399 @@
+"""Figures of the app on the user's path; run it through bench/app/user_path.sh.
+
+The app runs as scripts/run starts it (no renderer or platform override) on the X display, the
+sound server and the session bus that user_path.sh set up, against the local network. Input is
+real X input; sound is heard at the sink's monitor; mpv and a raw socket are measured beside the
+app in the same run. Each renderer configuration gets its own start of the app:
+
+  launch          process start to the first frame on screen that shows the station cards
+  idle            CPU share of one core, nothing playing, window shown
+  click           click to sound, stopped -> card and playing -> other card, beside mpv
+  playing         CPU share while a station plays, radio tab visible
+  minimised       CPU share while a station plays, window minimised by the window manager
+  rss             peak resident memory of the app
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+import a11y  # noqa: E402
+import floor  # noqa: E402
+import tone  # noqa: E402
+from desktop import Desktop, Process, white_mask, window_origin, window_state  # noqa: E402
+from mpv_peer import Mpv  # noqa: E402
+
+SECTIONS = ("launch", "idle", "click", "playing", "minimised")
+CONFIGS = {
+    # The app as scripts/run starts it: whatever renderer the app and Qt choose.
+    "default": {},
+    # The OpenGL path forced (on a machine without a GPU: Mesa's llvmpipe).
+    "gl": {"QSG_RHI_BACKEND": "opengl"},
+    # Qt Quick's software renderer forced; for comparison only, not in the default run.
+    "software": {"QT_QUICK_BACKEND": "software"},
+}
+RENDER_OVERRIDES = ("QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "QT_QPA_PLATFORM")
+
+
+def say(*args):
+    print("[bench]", *args, file=sys.stderr, flush=True)
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+class Station:
+    def __init__(self, record, base_url):
+        self.id = record["id"]
+        self.name = record["name"]
+        self.mount = record["mount"]
+        self.freq = float(record["source"]["freq"])
+        self.bitrate = int(record["source"]["bitrate"])
+        self.url = base_url + self.mount
+
+
+def load_stations(data_dir, icecast_port, api_port):
+    with open(os.path.join(data_dir, "stations.json")) as f:
+        records = json.load(f)["stations"]
+    with urllib.request.urlopen(f"http://127.0.0.1:{api_port}/fm/api/stations", timeout=5) as r:
+        served = {s["id"] for s in json.load(r)["stations"] if s["availability"] == "available"}
+    base = f"http://127.0.0.1:{icecast_port}"
+    return [Station(s, base) for s in records if s["id"] in served and "source" in s]
+
+
+class App:
+    """One start of the app."""
+
+    def __init__(self, binary, runtime, extra_env, accessible=False):
+        env = {k: v for k, v in os.environ.items() if k not in RENDER_OVERRIDES}
+        env.update(extra_env)
+        if accessible:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # What the scene graph chose, printed once at start (changes nothing in rendering).
+        env["QSG_INFO"] = "1"
+        self.log_path = os.path.join(runtime, f"app-{int(time.time() * 1000)}.log")
+        self.log = open(self.log_path, "w")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.stats = Process(self.proc.pid)
+        self.window = None
+
+    def renderer(self):
+        """What the scene graph (and the app) said about rendering, in one short line."""
+        with open(self.log_path, errors="replace") as f:
+            lines = f.read().splitlines()
+        parts = []
+        for line in lines:
+            text = line.split(": ", 1)[-1].strip()
+            low = line.lower()
+            if line.startswith("olvani.") and "render" in low:
+                parts.append(text)
+            elif "using qrhi with backend" in low:
+                parts.append(text.rsplit(" ", 1)[-1])
+            elif "renderer:" in low and "version" in low:
+                parts.append(text.split("RENDERER:", 1)[-1].split("VERSION")[0].strip())
+            elif "render loop" in low or "software" in low:
+                parts.append(text)
+        unique = list(dict.fromkeys(parts))
+        return "; ".join(unique)[:160] or "?"
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+def playerctl(*args):
+    subprocess.run(["playerctl", "-p", "olvani_fm", *args], capture_output=True, timeout=10)
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.desktop = Desktop()
+        self.stations = load_stations(args.data_dir, args.icecast_port, args.api_port)
+        self.by_name = {s.name: s for s in self.stations}
+        self.monitor = tone.Monitor(args.sink)
+        self.freqs = [s.freq for s in self.stations]
+        self.cards = {}  # station id -> (x, y, w, h) relative to the window's content
+        self.references = {}  # station id -> white mask of the card's name
+        self.floor_samples = []  # first-byte times on the 128 kbit/s mounts, this run
+        self.results = {}
+
+    # -- where the cards are -------------------------------------------------------------------
+
+    def locate(self):
+        app = App(self.args.app, self.args.runtime, {}, accessible=True)
+        try:
+            wid = self.desktop.find_window(app.proc.pid)
+            rects = a11y.locate_cards([s.name for s in self.stations])
+            time.sleep(3.0)  # statuses in, cards at full opacity
+            ox, oy = window_origin(wid)
+            self.expected_origin = (ox, oy)
+            for name, (x, y, w, h) in rects.items():
+                st = self.by_name[name]
+                self.cards[st.id] = (x - ox, y - oy, w, h)
+                mask = white_mask(self.desktop.patch(*self._name_patch(st.id, ox, oy)))
+                self.references[st.id] = mask
+            say("cards:", ", ".join(f"{k} {v}" for k, v in self.cards.items()))
+        finally:
+            playerctl("stop")
+            app.stop()
+
+    def _name_patch(self, sid, ox, oy):
+        """The rectangle of the card's station name (white text on the artwork)."""
+        x, y, w, h = self.cards[sid]
+        return ox + x + 8, oy + y + h - 106, min(150, w - 16), 34
+
+    def _button(self, sid, ox, oy):
+        """The play chip at the card's lower right corner."""
+        x, y, w, h = self.cards[sid]
+        return ox + x + w - 27, oy + y + h - 32
+
+    # -- one configuration -----------------------------------------------------------------------
+
+    def run_config(self, label, extra_env):
+        out = self.results.setdefault(label, {})
+        sections = self.args.only or SECTIONS
+        first = next(iter(self.cards))
+        ref = self.references[first]
+        expected = self.expected_origin
+        app = App(self.args.app, self.args.runtime, extra_env)
+        try:
+            # Launch: poll the screen until the first card's name is there.
+            patch = self._name_patch(first, *expected)
+            deadline = app.started + 30
+            seen = None
+            while time.monotonic() < deadline:
+                now = time.monotonic()
+                mask = white_mask(self.desktop.patch(*patch))
+                if ref.sum() and (mask & ref).sum() >= 0.6 * ref.sum():
+                    seen = now
+                    break
+                time.sleep(0.004)
+            wid = self.desktop.find_window(app.proc.pid)
+            origin = window_origin(wid)
+            if origin != expected:
+                say(f"window at {origin}, expected {expected}: launch figure not taken")
+                seen = None
+            out["launch"] = seen - app.started if seen else None
+            time.sleep(self.args.settle)
+            out["renderer"] = app.renderer()
+            # The pointer rests on the header, away from the cards.
+            self.desktop.move(origin[0] + 700, origin[1] + 40)
+            time.sleep(1.0)
+            if "idle" in sections:
+                out["idle"] = app.stats.cpu_share(self.args.window)
+                say(label, f"idle CPU {out['idle'] * 100:.1f} %")
+            if "click" in sections:
+                self.click_rounds(label, out, origin)
+            if "playing" in sections or "minimised" in sections:
+                self.click_and_wait(self.stations[0], origin)
+                time.sleep(3.0)
+                if "playing" in sections:
+                    out["playing"] = app.stats.cpu_share(self.args.window)
+                    say(label, f"playing CPU {out['playing'] * 100:.1f} %")
+                if "minimised" in sections:
+                    self.desktop.minimise(wid)
+                    time.sleep(2.0)
+                    state = window_state(wid)
+                    heard = self.monitor.steady_level(self.stations[0].freq) > 0.1
+                    out["minimised"] = app.stats.cpu_share(self.args.window)
+                    out["minimised_check"] = f"window {state}, sound {'on' if heard else 'OFF'}"
+                    say(label, f"minimised CPU {out['minimised'] * 100:.1f} % "
+                        f"({out['minimised_check']})")
+                    self.desktop.restore(wid)
+            out["rss_peak"] = app.stats.status_kb("VmHWM") / 1024
+            out["rss_now"] = app.stats.status_kb("VmRSS") / 1024
+        finally:
+            playerctl("stop")
+            app.stop()
+
+    def click_and_wait(self, station, origin):
+        """Clicks the station's card (the pointer rests there first); seconds to its tone."""
+        self.desktop.move(*self._button(station.id, *origin))
+        time.sleep(0.5)
+        t0 = self.desktop.click()
+        heard = self.monitor.onset(station.freq, t0)
+        if self.args.verbose:
+            say(f"app click at {t0:.6f} (monotonic), sound after {fmt(heard)}")
+        return heard
+
+    # -- click to sound --------------------------------------------------------------------------
+
+    def click_rounds(self, label, out, origin):
+        fast = [s for s in self.stations if s.bitrate >= 128]
+        mpv = self.mpv
+        app_stop, app_switch, mpv_stop, mpv_switch, floors = [], [], [], [], []
+        first_click = None
+        for r in range(self.args.runs + 1):
+            a = fast[r % len(fast)]
+            b = fast[(r + 1) % len(fast)]
+            # The floor: what any player waits for on these mounts, right now.
+            for st in (a, b):
+                floors.append(floor.probe(self.args.icecast_port, st.mount, follow=0.05)["first"])
+            # The app, stopped -> card a, then playing a -> card b.
+            playerctl("stop")
+            self.monitor.wait_silence(self.freqs)
+            s1 = self.click_and_wait(a, origin)
+            time.sleep(0.8)
+            s2 = self.click_and_wait(b, origin)
+            playerctl("stop")
+            # mpv on the same mounts.
+            mpv.stop()
+            self.monitor.wait_silence(self.freqs)
+            time.sleep(0.3)
+            m1 = self.monitor.onset(a.freq, mpv.loadfile(a.url))
+            time.sleep(0.8)
+            m2 = self.monitor.onset(b.freq, mpv.loadfile(b.url))
+            mpv.stop()
+            if r == 0:
+                first_click = s1  # the first click after start loads more than the others
+            else:
+                app_stop.append(s1)
+                app_switch.append(s2)
+                mpv_stop.append(m1)
+                mpv_switch.append(m2)
+            say(label, f"round {r}: {a.id}->{b.id} app {fmt(s1)} / {fmt(s2)}  "
+                f"mpv {fmt(m1)} / {fmt(m2)}  floor {fmt(floors[-2])} {fmt(floors[-1])}")
+        self.floor_samples += floors
+        out.update(first_click=first_click, app_stop=app_stop, app_switch=app_switch,
+                   mpv_stop=mpv_stop, mpv_switch=mpv_switch, floor=floors)
+
+    # -- the whole run ---------------------------------------------------------------------------
+
+    def run(self):
+        self.monitor.start()
+        self.mpv = Mpv(self.args.runtime)
+        self.mpv.start()
+        try:
+            say("network floor (raw socket) ...")
+            self.floor_table = floor.measure(self.args.icecast_port,
+                                             [s.mount for s in self.stations],
+                                             runs=self.args.runs)
+            say("locating the station cards through AT-SPI ...")
+            self.locate()
+            time.sleep(1.0)
+            for label in self.args.configs:
+                say(f"renderer configuration: {label} ({describe(label)})")
+                self.run_config(label, CONFIGS[label])
+                time.sleep(1.0)
+        finally:
+            self.mpv.quit()
+            self.monitor.stop()
+        self.report()
+
+    def report(self):
+        print()
+        print("Network floor, raw socket, from connect() (median of "
+              f"{self.args.runs}, min-max):")
+        print(floor.table(self.floor_table))
+        floor_median = median(self.floor_samples)
+        print(f"floor in the click rounds (128 kbit/s mounts, connect -> first audio byte): "
+              f"{fmt(floor_median)} (n={len(self.floor_samples)})")
+        print()
+        goals = {"launch": "<= 0.4 s", "idle": "<= 3 %", "playing": "<= 5 %",
+                 "minimised": "<= 2 %", "rss": "<= 90 MB"}
+        for label, out in self.results.items():
+            print(f"== {label} ({describe(label)}); rendering: {out.get('renderer', '?')}")
+            rows = []
+            if "launch" in out:
+                rows.append(("launch to the first frame with station cards",
+                             fmt(out["launch"]), goals["launch"]))
+            for key, text in (("idle", "CPU of one core, idle, window shown"),
+                              ("playing", "CPU, playing, radio tab visible"),
+                              ("minimised", "CPU, playing, window minimised")):
+                if key in out:
+                    rows.append((text, f"{out[key] * 100:.1f} %", goals[key]))
+            if "minimised_check" in out:
+                rows.append(("  (while minimised)", out["minimised_check"], ""))
+            if "rss_peak" in out:
+                rows.append(("peak RSS", f"{out['rss_peak']:.1f} MB "
+                             f"(now {out['rss_now']:.1f} MB)", goals["rss"]))
+            if "app_stop" in out:
+                fl = median(out["floor"])
+                rows.append(("floor in these rounds (connect -> first audio byte)",
+                             f"{fmt(fl)}  n={count(out['floor'])}", ""))
+                rows.append(("first click after start (stopped -> card)",
+                             fmt(out["first_click"]), ""))
+                for key, text in (("stop", "stopped -> card"), ("switch", "switch")):
+                    app_m, mpv_m = median(out[f"app_{key}"]), median(out[f"mpv_{key}"])
+                    rows.append((f"click to sound, {text}: app / mpv (median)",
+                                 f"{fmt(app_m)} / {fmt(mpv_m)}  n={count(out[f'app_{key}'])}",
+                                 ""))
+                    rows.append(("  overhead over the floor: app / mpv",
+                                 f"{ms(app_m, fl)} / {ms(mpv_m, fl)}"
+                                 f"  ratio app/mpv {ratio(app_m, mpv_m)}",
+                                 "<= 40 ms, <= mpv"))
+            width = max(len(r[0]) for r in rows) + 2
+            for name, value, goal in rows:
+                print(f"  {name:<{width}} {value:<36} {goal}")
+            print()
+
+
+def describe(label):
+    env = CONFIGS[label]
+    if not env:
+        return "no override, as scripts/run starts it"
+    return " ".join(f"{k}={v}" for k, v in env.items())
+
+
+def fmt(v):
+    return f"{v:.3f} s" if v is not None else "-"
+
+
+def ms(value, base):
+    if value is None or base is None:
+        return "-"
+    return f"{(value - base) * 1000:.0f} ms"
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}" if a and b else "-"
+
+
+def count(values):
+    return len([v for v in values if v is not None])
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--app", required=True)
+    ap.add_argument("--runtime", required=True)
+    ap.add_argument("--data-dir", required=True)
+    ap.add_argument("--api-port", type=int, required=True)
+    ap.add_argument("--icecast-port", type=int, required=True)
+    ap.add_argument("--sink", default="olvani_null")
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--window", type=float, default=20.0, help="seconds per CPU figure")
+    ap.add_argument("--settle", type=float, default=5.0, help="seconds after the first frame")
+    ap.add_argument("--configs", default="default,gl")
+    ap.add_argument("--verbose", action="store_true", help="log the click times (monotonic)")
+    ap.add_argument("--only", default="", help="comma-separated sections: " + ",".join(SECTIONS))
+    args = ap.parse_args()
+    args.configs = [c for c in args.configs.split(",") if c]
+    args.only = [s for s in args.only.split(",") if s]
+    for c in args.configs:
+        if c not in CONFIGS:
+            ap.error(f"unknown configuration {c}")
+    Bench(args).run()
+
+
+if __name__ == "__main__":
+    main()

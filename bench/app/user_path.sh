@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Every figure of the app on the user's path, in one table: the app started as scripts/run
+# starts it (no renderer or platform override), a window of 1280x800, real X input, sound heard
+# at the sound server's monitor, mpv and a raw socket measured beside it in the same run.
+#
+#   bench/app/user_path.sh [--build-dir DIR] [--runs N] [--window SECONDS]
+#                          [--configs default,gl] [--only launch,idle,click,playing,minimised]
+#                          [--verbose] [--keep-logs DIR] [--app BINARY]
+#
+# It brings its own desktop so that nothing of the user's session is touched: Xvfb at 1280x800
+# with openbox as window manager (minimising needs one), a PulseAudio with a null sink, a
+# session bus, and the local radio network on the ports the build's constants point at.
+# The renderer configurations: "default" (what the app picks) and "gl" (QSG_RHI_BACKEND=opengl).
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=../../scripts/lib.sh
+source "$ROOT/scripts/lib.sh"
+
+ARGS=()
+KEEP_LOGS=
+APP=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build-dir) BUILD_DIR=${2:?}; shift 2 ;;
+    --runs | --window | --configs | --only | --settle) ARGS+=("$1" "${2:?}"); shift 2 ;;
+    --verbose) ARGS+=("$1"); shift ;;
+    --keep-logs) KEEP_LOGS=${2:?}; shift 2 ;;
+    # Another build of the app (same build constants), e.g. the one before a change.
+    --app) APP=${2:?}; shift 2 ;;
+    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown argument $1" >&2; exit 64 ;;
+  esac
+done
+BUILD_DIR=$(cd "$BUILD_DIR" 2>/dev/null && pwd) || { log "no build folder $BUILD_DIR"; exit 1; }
+APP=${APP:-$BUILD_DIR/runner/olvani-fm}
+
+install_missing
+build_app olvani-fm olvani-network-all >/dev/null
+
+RUNTIME=$(make_runtime_dir)
+cleanup() {
+  [ -n "$KEEP_LOGS" ] && mkdir -p "$KEEP_LOGS" && cp "$RUNTIME"/*.log "$KEEP_LOGS"/ 2>/dev/null
+  stop_network
+  stop_runtime "$RUNTIME"
+  rm -rf "$RUNTIME"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A desktop of its own: the display, sound server and bus of the user stay untouched.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+export PULSE_SERVER="unix:$RUNTIME/pulse/native"
+ensure_display "$RUNTIME" 2>/dev/null
+ensure_sound_server "$RUNTIME" 2>/dev/null
+ensure_session_bus "$RUNTIME" 2>/dev/null
+openbox --sm-disable >"$RUNTIME/openbox.log" 2>&1 &
+echo $! >"$RUNTIME/openbox.pid"
+# The app keeps its preferences (the favourite station) in this run's folder.
+export XDG_CONFIG_HOME="$RUNTIME/config"
+
+start_network "$BUILD_DIR" "$RUNTIME" "$RUNTIME/network.log"
+api=$(grep '^OLVANI_API_BASE_URL:' "$BUILD_DIR/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
+stream=$(grep '^OLVANI_STREAM_BASE_URL:' "$BUILD_DIR/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
+
+echo "Olvani FM on the user's path: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+  "display $DISPLAY 1280x800 (Xvfb, openbox), PulseAudio null sink"
+/usr/bin/python3 "$ROOT/bench/app/user_path.py" --app "$APP" \
+  --runtime "$RUNTIME" --data-dir "$ROOT/network/data" --api-port "$api" \
+  --icecast-port "$((stream + 1))" "${ARGS[@]}"
+echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
