@@ -3,6 +3,7 @@
 #include "playback/app_lifecycle.h"
 #include "playback/fm_base_handler.h"
 #include "startup.h"
+#include "ui/app_globals.h"
 #include "ui/haptics.h"
 #include "ui/play_state.h"
 #include "ui/ui_log.h"
@@ -50,7 +51,7 @@ void MainShellState::_onBackground() {
     _background = true;
     // Follow the player from now on: playback that stops or starts in the
     // background pauses or resumes polling.
-    FmBaseHandler* handler = _audioHandler;
+    FmBaseHandler* handler = audioHandler();
     if (handler != _watchedHandler) {
         disconnect(_playerWatch);
         _playerWatch = {};
