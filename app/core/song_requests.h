@@ -1,0 +1,62 @@
+// The texts of song requests: trimming what a listener typed or pasted, the
+// request form's validation, the body sent to the API, how old a request is,
+// and what the API's answers to a submission mean.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace olvani {
+
+// True for the code points trimmed from the ends of a listener's text, the same
+// set the API server trims: every Unicode white space (tab, line breaks, space,
+// no-break space, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000
+// ...) and the invisible ones that paste like a blank (zero-width space U+200B,
+// word joiner U+2060, byte order mark U+FEFF, Mongolian vowel separator U+180E).
+// QString::trimmed() leaves the invisible ones.
+bool isBlankCodePoint(char32_t cp);
+// `text` without those code points at either end.
+QString trimBlank(QStringView text);
+inline bool isBlank(QStringView text) {
+    return trimBlank(text).isEmpty();
+}
+
+// The error shown under a required field that is blank.
+inline constexpr QStringView requiredFieldError = u"Pflichtfeld";
+// The validator of a form field: a hint containing "*" marks the field as
+// required; a required field that is blank after trimming gets "Pflichtfeld".
+// Empty when the value is valid.
+QString requestFieldError(QStringView hint, QStringView value);
+
+struct RequestForm {
+    QString artist;
+    QString title;
+    QString requester;
+    QString message;
+    QString spotifyUrl;
+};
+
+// The submission's JSON body: exactly "artist", "title", "requester", "message"
+// and "spotifyUrl", in this order, each trimmed; "message" and "spotifyUrl" are
+// null when blank.
+QByteArray requestBody(const RequestForm& form);
+
+// How long ago `createdAt` (ISO-8601) was, seen at `now`: "gerade eben" under a
+// minute (and for a time in the future), "vor N Min.", "vor N Std.", "vor N
+// Tagen". Empty when the text is empty or no date-time.
+QString relativeTimeText(const QString& createdAt, const QDateTime& now);
+// The ISO-8601 date-time of `text` in local time; invalid when it is none.
+QDateTime parseIsoDateTime(QStringView text);
+
+// The message of a submission answered with another status than 201: the
+// text under "error", or "Fehler beim Senden" when the object has no "error"
+// (or a null one). None, with `readError` set, when the body cannot be read as
+// such: no JSON, no object, or an "error" that is no text.
+std::optional<QString> submitFailureMessage(QByteArrayView body, QString* readError);
+
+}  // namespace olvani
