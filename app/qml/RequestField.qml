@@ -51,8 +51,11 @@ Column {
             anchors {
                 left: lead.visible ? lead.right : parent.left; leftMargin: lead.visible ? 6 : 8
                 right: lock.visible ? lock.left : parent.right; rightMargin: 4
-                verticalCenter: parent.verticalCenter
+                top: parent.top; bottom: parent.bottom
             }
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             text: root.field ? root.field.text : ""
             onTextEdited: root.field.text = text
             onAccepted: root.accepted()

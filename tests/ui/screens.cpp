@@ -45,7 +45,7 @@ bool driveRequestsTab(const QString& state, SongRequestScreenState* requests, QQ
         static const char* const songs[][4] = {
             {"Hafenkinder", "Möwen über Kiel", "Lena", "Für meine Schwester in Kiel!"},
             {"Rostfrei", "Dieselherz", "Tom", ""},
-            {"Mira Sonnenfeld", "Tausend Kilometer", "Ayşe", "Bitte am Freitagabend 🙏"},
+            {"Mira Sonnenfeld", "Tausend Kilometer", "Ayşe", "Bitte am Freitagabend, wenn ich Schicht habe"},
             {"The Paper Lanterns", "Midnight Tram", "Jonas", ""},
         };
         if (requests->sending()) return false;
