@@ -3,6 +3,8 @@
 // and what the API's answers to a submission mean.
 #pragma once
 
+#include "core/blank_text.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -13,14 +15,8 @@
 
 namespace olvani {
 
-// True for the code points trimmed from the ends of a listener's text, the same
-// set the API server trims: every Unicode white space (tab, line breaks, space,
-// no-break space, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000
-// ...) and the invisible ones that paste like a blank (zero-width space U+200B,
-// word joiner U+2060, byte order mark U+FEFF, Mongolian vowel separator U+180E).
-// QString::trimmed() leaves the invisible ones.
-bool isBlankCodePoint(char32_t cp);
-// `text` without those code points at either end.
+// `text` without blanks (isBlankCodePoint) at either end, as the API server trims
+// it. QString::trimmed() would keep U+200B, U+2060 and U+FEFF.
 QString trimBlank(QStringView text);
 inline bool isBlank(QStringView text) {
     return trimBlank(text).isEmpty();

@@ -66,10 +66,8 @@ Column {
             font.pixelSize: 15
             background: Item {}
             activeFocusOnTab: true
+            // The hint is the field's accessible description (the text field sets it).
             Accessible.name: root.accessibleName
-            Accessible.description: root.hasError ? root.field.errorText
-                                  : root.locked ? "Gesperrt, aus dem Spotify-Link"
-                                  : root.field && root.field.required ? "Pflichtfeld" : ""
         }
 
         Flickable {
@@ -103,7 +101,6 @@ Column {
                 Keys.onReturnPressed: (event) => root.enterPressed(event)
                 Keys.onEnterPressed: (event) => root.enterPressed(event)
                 Accessible.name: root.accessibleName
-                Accessible.description: root.hasError ? root.field.errorText : ""
             }
         }
 
@@ -130,6 +127,8 @@ Column {
         text: root.field ? root.field.errorText : ""
         color: Theme.playing
         font.pixelSize: 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.accessibleName + ": " + text
     }
 
     function moveFocus(event, forward) {

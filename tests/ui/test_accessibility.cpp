@@ -162,16 +162,17 @@ void TestAccessibility::heartIsACheckBoxWithItsState() {
 void TestAccessibility::requestsTabFieldsAndButtons_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("role");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("description");  // a field's hint, "*" marking it required
     const QString text = QStringLiteral("text");
     const QString button = QStringLiteral("push button");
-    const QString required = QStringLiteral("Pflichtfeld");
-    QTest::newRow("link") << QStringLiteral("Spotify-Link") << text << QString();
+    QTest::newRow("link") << QStringLiteral("Spotify-Link") << text
+                          << QStringLiteral("https://open.spotify.com/track/...");
     QTest::newRow("search") << QStringLiteral("Spotify-Link laden") << button << QString();
-    QTest::newRow("artist") << QStringLiteral("Künstler") << text << required;
-    QTest::newRow("title") << QStringLiteral("Titel") << text << required;
-    QTest::newRow("name") << QStringLiteral("Dein Name") << text << required;
-    QTest::newRow("message") << QStringLiteral("Nachricht") << text << QString();
+    QTest::newRow("artist") << QStringLiteral("Künstler") << text << QStringLiteral("Künstler *");
+    QTest::newRow("title") << QStringLiteral("Titel") << text << QStringLiteral("Titel *");
+    QTest::newRow("name") << QStringLiteral("Dein Name") << text << QStringLiteral("Dein Name *");
+    QTest::newRow("message") << QStringLiteral("Nachricht") << text
+                             << QStringLiteral("Nachricht (optional)");
     QTest::newRow("send") << QStringLiteral("Request senden") << button << QString();
 }
 
