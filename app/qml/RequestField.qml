@@ -80,6 +80,9 @@ Column {
             }
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // Only a message longer than the two lines scrolls here; otherwise the wheel
+            // and drags move the page.
+            interactive: contentHeight > height
 
             TextArea.flickable: TextArea {
                 id: area
