@@ -35,9 +35,9 @@ FocusScope {
                 bottomInset: Theme.navBarRoom + shell.bottomInset
                 onOpenExtras: st.tab = 2
             }
-            EmptyTab {
+            SongRequestScreen {
                 objectName: "requestsTab"
-                title: "Requests"
+                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
             }
             EmptyTab {
                 objectName: "weatherTab"

@@ -115,9 +115,6 @@ AnimatedGlowBackground {
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        readonly property bool pulledFarEnough: contentY < -70
-        onDraggingChanged: if (!dragging && pulledFarEnough) st.pullRefresh()
-
         Column {
             id: content
             x: (list.width - width) / 2
@@ -256,29 +253,17 @@ AnimatedGlowBackground {
 
     // Keyboard focus moving through the list scrolls the focused item into view,
     // clear of the navigation bar that floats over the list's bottom.
-    Connections {
-        target: screen.Window.window
-        function onActiveFocusItemChanged() { screen.revealFocusedItem() }
-    }
-    function revealFocusedItem() {
-        const item = screen.Window.activeFocusItem
-        let p = item
-        while (p && p !== content) p = p.parent
-        if (!p) return
-        const margin = 12
-        const r = item.mapToItem(content, 0, 0, item.width, item.height)
-        const visibleHeight = list.height - screen.bottomInset
-        let y = list.contentY
-        if (r.y + r.height + margin > y + visibleHeight) y = r.y + r.height + margin - visibleHeight
-        if (r.y - margin < y) y = r.y - margin
-        list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height))
+    RevealFocus {
+        flickable: list
+        column: content
+        bottomInset: screen.bottomInset
     }
 
     // The pull-to-refresh indicator.
-    Spinner {
-        objectName: "refreshIndicator"
+    PullRefresh {
         anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: 8 }
-        running: st.refreshing || list.contentY < -10
-        opacity: st.refreshing ? 1 : Math.min(1, -list.contentY / 70)
+        flickable: list
+        refreshing: st.refreshing
+        onRefresh: st.pullRefresh()
     }
 }

@@ -15,6 +15,12 @@ QtObject {
     readonly property color amber: "#FFB300"         // coming soon
     readonly property color orange: "#FF9800"        // maintenance, connecting, notices
     readonly property color weather: "#22D3EE"       // the weather tile
+    readonly property color spotify: "#1DB954"       // the Spotify link card
+
+    // Snack bars that report a failure (green success uses `live`).
+    readonly property color snackError: "#D32F2F"      // the server refused the request
+    readonly property color snackConnection: "#F44336" // no connection or no readable answer
+    readonly property color snackWarning: "#F57C00"    // input that cannot be used
 
     // Surfaces.
     readonly property color window: "#0F0F23"        // the screens' background

@@ -1,13 +1,21 @@
 import QtQuick
 import OlvaniFM
 
-// The floating snack bar of the radio screens (one message at a time). A light
-// border and a shadow set it off the dark screens behind it.
+// The floating snack bar of the app (one message at a time), coloured by its
+// tone. A light border and a shadow set it off the dark screens behind it.
 Item {
     id: host
     objectName: "toast"
     property real maxWidth: 560
-    readonly property color background: ToastQueue.tone === ToastQueue.Success ? Theme.live : Theme.surface
+    readonly property color background: {
+        switch (ToastQueue.tone) {
+        case ToastQueue.Success: return Theme.live
+        case ToastQueue.Error: return Theme.snackError
+        case ToastQueue.ConnectionError: return Theme.snackConnection
+        case ToastQueue.Warning: return Theme.snackWarning
+        default: return Theme.surface
+        }
+    }
     readonly property alias text: label.text
 
     width: Math.min(maxWidth, label.implicitWidth + 40)
@@ -47,6 +55,7 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, host.maxWidth - 40)
             text: ToastQueue.text
+            textFormat: Text.PlainText  // may come from a server: never markup
             // Dark text on the green confirmation, white otherwise.
             color: ToastQueue.tone === ToastQueue.Success ? Theme.window : Theme.text
             font.pixelSize: Theme.fontBody

@@ -1,6 +1,6 @@
-// The toast of the radio screens: a floating snack bar at the bottom of the
-// window. Messages are shown one after another; a new one never removes one
-// that is still visible.
+// The app's snack bar: a floating toast at the bottom of the window, used by the
+// radio screens and the requests tab. Messages are shown one after another; a
+// new one never removes one that is still visible.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -21,8 +21,14 @@ class ToastQueue : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY currentChanged)
     Q_PROPERTY(Tone tone READ tone NOTIFY currentChanged)
 public:
-    // The toast's background: the dark surface, or green for a confirmation.
-    enum class Tone { Neutral, Success };
+    // The toast's background, by what the message means.
+    enum class Tone {
+        Neutral,          // the dark surface
+        Success,          // green: done, sent, loaded
+        Error,            // red: the server refused and said why
+        ConnectionError,  // a lighter red: no connection, no readable answer
+        Warning,          // orange: the input cannot be used
+    };
     Q_ENUM(Tone)
 
     static ToastQueue* instance();

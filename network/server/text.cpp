@@ -35,32 +35,6 @@ char32_t decodeAt(std::string_view text, size_t i, size_t& len) {
 
 }  // namespace
 
-bool isBlankCodePoint(char32_t cp) {
-    switch (cp) {
-        case 0x09:
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x20:
-        case 0x85:
-        case 0xA0:
-        case 0x1680:
-        case 0x180E:
-        case 0x200B:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x2060:
-        case 0x3000:
-        case 0xFEFF:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200A;
-    }
-}
-
 std::string trimBlank(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size()) {

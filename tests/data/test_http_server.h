@@ -67,6 +67,10 @@ public:
     void setResponse(const QByteArray& path, ScriptedResponse response);
     // Requests to `path` get these in turn; the last one repeats.
     void setResponses(const QByteArray& path, QList<ScriptedResponse> responses);
+    // The same, counted from the next request to `path` on.
+    void setNextResponses(const QByteArray& path, const QList<ScriptedResponse>& responses) {
+        setResponses(path, QList<ScriptedResponse>(hits(path)) + responses);
+    }
 
     int hits(const QByteArray& path) const { return _hits.value(path); }
     const QList<ReceivedRequest>& requests() const { return _requests; }

@@ -33,10 +33,11 @@ LocalNetwork::~LocalNetwork() {
 
 bool LocalNetwork::start(int timeoutMs) {
     _icecastPort = freePort();
+    _apiPort = freePort();
     const QString ready = _runtime.path() + u"/ready";
     _network.start(_repo + u"/network/olvani-network",
                    {QStringLiteral("--build-dir"), _buildDir, QStringLiteral("--api-port"),
-                    QString::number(freePort()), QStringLiteral("--stream-port"),
+                    QString::number(_apiPort), QStringLiteral("--stream-port"),
                     QString::number(freePort()), QStringLiteral("--icecast-port"),
                     QString::number(_icecastPort), QStringLiteral("--runtime-dir"),
                     _runtime.path() + u"/net", QStringLiteral("--ready-file"), ready});
@@ -57,6 +58,10 @@ bool LocalNetwork::ctl(const QStringList& args, int timeoutMs) {
 
 QString LocalNetwork::mountUrl(const QString& stationId) const {
     return u"http://127.0.0.1:" + QString::number(_icecastPort) + u'/' + stationId;
+}
+
+QString LocalNetwork::apiBaseUrl() const {
+    return u"http://127.0.0.1:" + QString::number(_apiPort);
 }
 
 QString LocalNetwork::log() const {

@@ -31,6 +31,8 @@ public:
     // event loop keeps running; true when it exited with 0.
     bool ctl(const QStringList& args, int timeoutMs = 60000);
     QString mountUrl(const QString& stationId) const;
+    // "http://127.0.0.1:<port>" of the REST API.
+    QString apiBaseUrl() const;
     QString log() const;
 
 private:
@@ -39,6 +41,7 @@ private:
     QTemporaryDir _runtime;
     QProcess _network;
     quint16 _icecastPort = 0;
+    quint16 _apiPort = 0;
 };
 
 // Listens at `monitorDevice` of the PulseAudio server `server` and notes every

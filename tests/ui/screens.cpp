@@ -1,10 +1,14 @@
 // Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png> [width]
-// States: loading, loaded, playing, error (the radio tab), requests, weather (the
-// other tabs' places). scripts/screens runs it against the local network.
+// States: loading, loaded, playing, error (the radio tab); requests-form,
+// requests-errors (sent blank), requests-locked (a Spotify link resolved),
+// requests-list (after four requests were sent) of the requests tab; weather.
+// scripts/screens runs it against the local network.
 #include "find_item.h"
 #include "startup.h"
 #include "ui/main_shell_state.h"
 #include "ui/player_screen_state.h"
+#include "ui/song_request_screen_state.h"
+#include "ui/toast_queue.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
@@ -22,12 +26,60 @@ Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
 using namespace olvani;
 
+namespace {
+
+// Drives the requests tab towards `state`, one step per call; true once it is there.
+bool driveRequestsTab(const QString& state, SongRequestScreenState* requests, QQuickItem* tab,
+                      bool& started, int& sent) {
+    if (requests->loading()) return false;
+    if (state == u"requests-errors" && !started) {
+        requests->artistField()->setText(QStringLiteral("Nordlicht Kollektiv"));
+        requests->submit();  // title and name blank
+        started = true;
+    } else if (state == u"requests-locked" && !started) {
+        requests->spotifyField()->setText(
+            QStringLiteral("https://open.spotify.com/track/oHXuH3pWUZSJEfO0jY1TH9"));
+        requests->resolveSpotify();
+        started = true;
+    } else if (state == u"requests-list") {
+        static const char* const songs[][4] = {
+            {"Hafenkinder", "Möwen über Kiel", "Lena", "Für meine Schwester in Kiel!"},
+            {"Rostfrei", "Dieselherz", "Tom", ""},
+            {"Mira Sonnenfeld", "Tausend Kilometer", "Ayşe", "Bitte am Freitagabend, wenn ich Schicht habe"},
+            {"The Paper Lanterns", "Midnight Tram", "Jonas", ""},
+        };
+        if (requests->sending()) return false;
+        if (sent < 4) {
+            requests->artistField()->setText(QString::fromUtf8(songs[sent][0]));
+            requests->titleField()->setText(QString::fromUtf8(songs[sent][1]));
+            requests->nameField()->setText(QString::fromUtf8(songs[sent][2]));
+            requests->messageField()->setText(QString::fromUtf8(songs[sent][3]));
+            requests->submit();
+            ++sent;
+            return false;
+        }
+        if (requests->requestCount() < 4) return false;
+        ToastQueue::instance()->clear();
+        // Scroll down to the list.
+        auto* scroll = findByName<QQuickItem>(tab, QStringLiteral("requestScroll"));
+        auto* list = findByName<QQuickItem>(tab, QStringLiteral("listCards"));
+        scroll->setProperty("contentY", list->mapToItem(scroll, QPointF()).y() +
+                                            scroll->property("contentY").toDouble() - 24);
+        return true;
+    }
+    if (state == u"requests-locked") return requests->spotifyLocked();
+    return !requests->sending();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(
             stderr,
-            "usage: olvani_screens <loading|loaded|playing|error|requests|weather> <file.png>\n");
+            "usage: olvani_screens <loading|loaded|playing|error|requests-form|requests-errors|"
+            "requests-locked|requests-list|weather> <file.png>\n");
         return 64;
     }
     const QString state = QString::fromUtf8(argv[1]);
@@ -58,6 +110,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     bool started = false;
+    int sent = 0;
     QTimer poll;
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
@@ -82,9 +135,15 @@ int main(int argc, char* argv[]) {
                 started = true;
             }
             ready = screen->playing() && clock.elapsed() > 4000;
+        } else if (state.startsWith(u"requests")) {
+            shell->setTab(1);
+            auto* tab =
+                findByName<QQuickItem>(window->contentItem(), QStringLiteral("requestsTab"));
+            auto* requests = qvariant_cast<SongRequestScreenState*>(tab->property("screenState"));
+            ready = driveRequestsTab(state, requests, tab, started, sent) &&
+                    screen->service()->statusesLoaded() && clock.elapsed() > 2500;
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
-            if (state == u"requests") shell->setTab(1);
             if (state == u"weather") shell->setTab(2);
         }
         if (!ready) {

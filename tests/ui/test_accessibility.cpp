@@ -1,7 +1,8 @@
-// The radio tab as a screen reader reads it: the main shell in a real X window,
-// its accessibility tree read over AT-SPI by a separate process. Every control
-// has a German name and the role that says how to use it.
+// The radio and requests tabs as a screen reader reads them: the main shell in
+// a real X window, its accessibility tree read over AT-SPI by a separate
+// process. Every control has a German name and the role that says how to use it.
 #include "ui/main_shell_state.h"
+#include "ui/song_request_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,6 +20,7 @@ namespace {
 struct Node {
     QString role;
     QString name;
+    QString description;
     QStringList states;
     QStringList actions;
 };
@@ -33,6 +35,8 @@ private slots:
     void cleanupTestCase();
     void controlsHaveGermanNamesAndRoles();
     void heartIsACheckBoxWithItsState();
+    void requestsTabFieldsAndButtons_data();
+    void requestsTabFieldsAndButtons();
 
 private:
     QList<Node> readTree();
@@ -50,6 +54,7 @@ private:
 
     std::optional<UiFixture> fx;
     QQuickItem* _shell = nullptr;
+    std::optional<QList<Node>> _requestsTree;  // the tree while the requests tab shows
 };
 
 void TestAccessibility::initTestCase() {
@@ -63,6 +68,10 @@ void TestAccessibility::initTestCase() {
     config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
     MainShellState::setServiceConfig(config);
+    fx->server.setResponse("/fm/api/requests", ScriptedResponse::json("[]"));
+    SongRequestConfig requests;
+    requests.apiBaseUrl = fx->server.baseUrl();
+    SongRequestScreenState::setDefaultConfig(requests);
     _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(fx->waitFor([this] { return UiFixture::find(_shell, QStringLiteral("card_pop")); }));
@@ -74,6 +83,7 @@ void TestAccessibility::cleanupTestCase() {
     fx->tearDown();
     fx.reset();
     MainShellState::setServiceConfig(std::nullopt);
+    SongRequestScreenState::setDefaultConfig(std::nullopt);
 }
 
 QList<Node> TestAccessibility::readTree() {
@@ -95,7 +105,7 @@ QList<Node> TestAccessibility::readTree() {
         if (line.trimmed().isEmpty()) continue;
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         Node n{o.value(u"role").toString(), o.value(u"name").toString(),
-               o.value(u"states").toVariant().toStringList(),
+               o.value(u"description").toString(), o.value(u"states").toVariant().toStringList(),
                o.value(u"actions").toVariant().toStringList()};
         nodes << n;
     }
@@ -147,6 +157,41 @@ void TestAccessibility::heartIsACheckBoxWithItsState() {
     hearts = withRole(readTree(), QStringLiteral("check box"));
     QVERIFY(named(hearts, QStringLiteral("Olvani Rock als Favorit"))
                 ->states.contains(QStringLiteral("checked")));
+}
+
+void TestAccessibility::requestsTabFieldsAndButtons_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("description");  // a field's hint, "*" marking it required
+    const QString text = QStringLiteral("text");
+    const QString button = QStringLiteral("push button");
+    QTest::newRow("link") << QStringLiteral("Spotify-Link") << text
+                          << QStringLiteral("https://open.spotify.com/track/...");
+    QTest::newRow("search") << QStringLiteral("Spotify-Link laden") << button << QString();
+    QTest::newRow("artist") << QStringLiteral("Künstler") << text << QStringLiteral("Künstler *");
+    QTest::newRow("title") << QStringLiteral("Titel") << text << QStringLiteral("Titel *");
+    QTest::newRow("name") << QStringLiteral("Dein Name") << text << QStringLiteral("Dein Name *");
+    QTest::newRow("message") << QStringLiteral("Nachricht") << text
+                             << QStringLiteral("Nachricht (optional)");
+    QTest::newRow("send") << QStringLiteral("Request senden") << button << QString();
+}
+
+void TestAccessibility::requestsTabFieldsAndButtons() {
+    QFETCH(QString, name);
+    QFETCH(QString, role);
+    QFETCH(QString, description);
+    if (!_requestsTree) {  // read once for every row
+        auto* shell = qvariant_cast<MainShellState*>(_shell->property("shellState"));
+        shell->setTab(1);
+        _requestsTree = readTree();
+        shell->setTab(0);
+    }
+    const auto node = named(*_requestsTree, name);
+    QVERIFY2(node, qPrintable(u"no control named " + name));
+    QCOMPARE(node->role, role);
+    QVERIFY(node->states.contains(QStringLiteral("focusable")));
+    if (role == u"text") QVERIFY(node->states.contains(QStringLiteral("editable")));
+    QCOMPARE(node->description, description);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -30,6 +30,7 @@ def walk(node, depth, out):
         entry = {
             "role": node.getRoleName(),
             "name": node.name,
+            "description": node.description,
             "states": [pyatspi.stateToString(s) for s in states.getStates()],
             "actions": [],
         }
@@ -42,7 +43,8 @@ def walk(node, depth, out):
         for child in node:
             walk(child, depth + 1, out)
     except Exception as error:  # a node that vanished while we read
-        out.append({"role": "error", "name": str(error), "states": [], "actions": []})
+        out.append({"role": "error", "name": str(error), "description": "", "states": [],
+                    "actions": []})
 
 
 def main():
