@@ -319,7 +319,7 @@ void TestAudioHandler::secondStationDuringAStartWins() {
 void TestAudioHandler::startGoesOnToSoundWithoutThisThread() {
     StreamThread server(_mp3);
     server.start();
-    const QFuture<void> started = _handler->playStation(station(server.url()));
+    const QFuture<void> started = _handler->playStation(playableStation(server.url()));
     // Nothing runs on this thread for a while: the stream must preroll and play by itself,
     // not wait here between loading and playing.
     QThread::msleep(2500);
@@ -332,8 +332,8 @@ void TestAudioHandler::startGoesOnToSoundWithoutThisThread() {
 void TestAudioHandler::switchingLeavesOnlyTheNewStreamOpen() {
     LoopbackStream other(_mp3);
     QVERIFY(other.listen());
-    const Station first = station(_stream->url(), u"Erste"_qs);
-    const Station second = station(other.url(), u"Zweite"_qs);
+    const Station first = playableStation(_stream->url(), u"Erste"_qs);
+    const Station second = playableStation(other.url(), u"Zweite"_qs);
     QVERIFY(finishes(_handler->playStation(first)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
@@ -381,8 +381,8 @@ void TestAudioHandler::stationsFollowEachOtherOnTheDefaultOutput() {
 
     // The first station finds the output, the next ones use it; only the station that
     // plays has a stream on the sound server.
-    const QList<Station> order{station(_stream->url()), station(other.url()),
-                               station(_stream->url())};
+    const QList<Station> order{playableStation(_stream->url()), playableStation(other.url()),
+                               playableStation(_stream->url())};
     for (const Station& next : order) {
         QVERIFY(finishes(handler.playStation(next)));
         QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
@@ -394,7 +394,7 @@ void TestAudioHandler::stationsFollowEachOtherOnTheDefaultOutput() {
 void TestAudioHandler::soundServerRestartedWhileStopped() {
     SimpleAudioHandler handler;
     handler.reconnectDelayScale = 0.1;
-    const Station rock = station(_stream->url());
+    const Station rock = playableStation(_stream->url());
     {
         olvani::test::PrivatePulse first;
         if (first.address().isEmpty()) QSKIP("pulseaudio did not start");
