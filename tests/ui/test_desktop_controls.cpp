@@ -11,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QProcess>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -35,7 +34,6 @@ private slots:
     void nextAndPreviousWrapOverAvailableStations();
 
 private:
-    QString playerctl(const QString& command);
     QVariant playerProperty(const QString& name);
     // The station whose stream got the last new connection; empty when none did.
     QString heard(const QHash<QString, int>& before);
@@ -94,15 +92,6 @@ void TestDesktopControls::cleanupTestCase() {
     _dbus.reset();
 }
 
-QString TestDesktopControls::playerctl(const QString& command) {
-    QProcess process;
-    process.start(QStringLiteral("playerctl"), {QStringLiteral("-p"), u"olvani_fm"_qs, command});
-    // Our own event loop must run meanwhile: it answers playerctl's calls.
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10'000))
-        return QStringLiteral("<timed out>");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 QVariant TestDesktopControls::playerProperty(const QString& name) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         AudioService::serviceName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -142,12 +131,12 @@ void TestDesktopControls::nextAndPreviousWrapOverAvailableStations() {
         QTest::keyClick(fx->window.get(), command.endsWith(u"Right") ? Qt::Key_Right : Qt::Key_Left,
                         Qt::ControlModifier);
     } else {
-        playerctl(command);
+        test::playerctl({command});
     }
     QTRY_COMPARE_WITH_TIMEOUT(heard(before), expected, 10'000);
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), 10'000);
     QCOMPARE(_handler->station()->id, expected);
-    QCOMPARE(playerctl(u"status"_qs), u"Playing");
+    QCOMPARE(test::playerctl({u"status"_qs}), u"Playing");
     const auto* shellState = qvariant_cast<MainShellState*>(_shell->property("shellState"));
     QCOMPARE(shellState->service()->selectedId(), std::optional<QString>(expected));
 }

@@ -21,29 +21,18 @@ const QString kReport = QStringLiteral("onNotificationPermissionResult");
 
 // The native side: preferences in memory, and the settings call, which records whether
 // the dialog was still open at that moment and fails when told to.
-struct NativeSide {
-    QHash<QString, QString> prefs;
+struct NativeSide : FakePrefs {
     QStringList settingsCalls;  // "open" or "closed": the dialog's state at the call
     bool settingsFail = false;
     std::function<bool()> dialogOpen;
 
-    void install() {
-        MethodChannel::setNativeHandler(
-            MethodChannel::permissions, [this](const QString& method, const QVariant& argument) {
-                const QVariantMap args = argument.toMap();
-                const QString key = args.value(QStringLiteral("key")).toString();
-                if (method == u"prefGet")
-                    return MethodChannel::reply(prefs.contains(key) ? QVariant(prefs.value(key))
-                                                                    : QVariant());
-                if (method == u"prefSet") {
-                    prefs.insert(key, args.value(QStringLiteral("value")).toString());
-                    return MethodChannel::reply();
-                }
-                settingsCalls << (dialogOpen() ? u"open"_qs : u"closed"_qs);
-                if (settingsFail)
-                    return MethodChannel::error(u"unavailable"_qs, u"no settings program"_qs);
-                return MethodChannel::reply();
-            });
+    NativeSide() {
+        otherMethods = [this](const QString&, const QVariant&) {
+            settingsCalls << (dialogOpen() ? u"open"_qs : u"closed"_qs);
+            if (settingsFail)
+                return MethodChannel::error(u"unavailable"_qs, u"no settings program"_qs);
+            return MethodChannel::reply();
+        };
     }
 };
 
@@ -74,15 +63,15 @@ private:
     void load();
 
     std::optional<UiFixture> fx;
-    NativeSide native;
+    std::unique_ptr<NativeSide> native;
     QPointer<OlvaniFMAppState> state;
 };
 
 void TestNotificationRecovery::init() {
     LocalPrefs::resetForTesting();
-    native = {};
-    native.dialogOpen = [this] { return dialogShown(); };
-    native.install();
+    native = std::make_unique<NativeSide>();
+    native->dialogOpen = [this] { return dialogShown(); };
+    native->install();
     fx.emplace();
     load();
 }
@@ -135,14 +124,14 @@ void TestNotificationRecovery::reportShowsTheDialogOnce() {
     if (!shows) {
         QTest::qWait(1500);
         QVERIFY(!dialogShown());
-        QVERIFY(!native.prefs.contains(u"notifDialogShown"_qs));
+        QVERIFY(!native->stored.contains(u"notifDialogShown"_qs));
         return;
     }
     QTest::qWait(700);
     QVERIFY(!dialogShown());  // a second passes first
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 3000);
     QVERIFY(clock.elapsed() >= 1000);
-    QCOMPARE(native.prefs.value(u"notifDialogShown"_qs), u"1");
+    QCOMPARE(native->stored.value(u"notifDialogShown"_qs), u"1");
 
     // "Später" closes it; the next report changes nothing.
     QMetaObject::invokeMethod(state, "recoveryLater");
@@ -157,7 +146,7 @@ void TestNotificationRecovery::reportShowsTheDialogOnce() {
     report(false);
     QTest::qWait(1500);
     QVERIFY(!dialogShown());
-    QVERIFY(native.settingsCalls.isEmpty());
+    QVERIFY(native->settingsCalls.isEmpty());
 }
 
 void TestNotificationRecovery::dialogTexts() {
@@ -180,7 +169,7 @@ void TestNotificationRecovery::dialogTexts() {
     // Escape closes it as "Später" does.
     QTest::keyClick(fx->window.get(), Qt::Key_Escape);
     QTRY_VERIFY(!state->recoveryDialogOpen());
-    QVERIFY(native.settingsCalls.isEmpty());
+    QVERIFY(native->settingsCalls.isEmpty());
 }
 
 // The root view goes away between the report and its second: nothing is shown, nothing
@@ -191,7 +180,7 @@ void TestNotificationRecovery::reportDuringTeardownShowsNothing() {
     delete fx->root.data();
     QVERIFY(!state);
     QTest::qWait(1200);
-    QVERIFY(!native.prefs.contains(u"notifDialogShown"_qs));
+    QVERIFY(!native->stored.contains(u"notifDialogShown"_qs));
     QVERIFY(!dialogItem());
 
     QFuture<QVariant> late =
@@ -208,7 +197,7 @@ void TestNotificationRecovery::activateClosesBeforeTheSettingsCall_data() {
 
 void TestNotificationRecovery::activateClosesBeforeTheSettingsCall() {
     QFETCH(bool, fails);
-    native.settingsFail = fails;
+    native->settingsFail = fails;
     report(false);
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 3000);
     if (fails)
@@ -218,7 +207,7 @@ void TestNotificationRecovery::activateClosesBeforeTheSettingsCall() {
     QQuickItem* activate = UiFixture::find(fx->window->contentItem(), u"recoveryActivate"_qs);
     activate->forceActiveFocus();
     QTest::keyClick(fx->window.get(), Qt::Key_Return);
-    QCOMPARE(native.settingsCalls, QStringList{u"closed"_qs});
+    QCOMPARE(native->settingsCalls, QStringList{u"closed"_qs});
     QTRY_VERIFY(!dialogShown());
 }
 
