@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the click-to-sound benchmark, with a PulseAudio null sink when no sound
 # server runs. Usage: bench/playback/click_to_sound.sh <build dir> [runs]
+# BENCH_TARGET names another playback benchmark to run the same way (media_key_next.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../../scripts/lib.sh
@@ -14,5 +15,6 @@ if ! pactl info >/dev/null 2>&1; then
   mkdir -p "$PULSE_RUNTIME_PATH"
 fi
 ensure_sound_server "$RUNTIME"
-cmake --build "$BUILD" --target bench_click_to_sound >/dev/null
-"$BUILD/bench/playback/bench_click_to_sound" "${2:-11}"
+TARGET=${BENCH_TARGET:-bench_click_to_sound}
+cmake --build "$BUILD" --target "$TARGET" >/dev/null
+"$BUILD/bench/playback/$TARGET" "${2:-11}"
