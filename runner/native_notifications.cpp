@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-
 Q_LOGGING_CATEGORY(lcNative, "olvani.native")
 
 namespace olvani::native {
