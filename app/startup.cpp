@@ -4,6 +4,8 @@
 #include "playback/audio_service.h"
 #include "playback/audio_session.h"
 #include "playback/fm_base_handler.h"
+#include "playback/network_watch.h"
+#include "playback/sleep_inhibitor.h"
 #include "ui/app_globals.h"
 
 #include <QDir>
@@ -29,7 +31,6 @@
 Q_LOGGING_CATEGORY(lcApp, "olvani.app")
 
 namespace olvani {
-
 
 namespace {
 
@@ -104,17 +105,6 @@ QFuture<void> configureAudioSession() {
     });
 }
 
-void raiseRootWindow() {
-    if (!engine) return;
-    for (QObject* root : engine->rootObjects()) {
-        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
-            window->show();
-            window->raise();
-            window->requestActivate();
-        }
-    }
-}
-
 // Step 7: the background audio service, or the plain handler with the notice.
 void startAudioService(const StartupOptions& options) {
     auto withSink = [&options](FmBaseHandler* handler) {
@@ -136,6 +126,10 @@ void startAudioService(const StartupOptions& options) {
         globals->setAudioStatus(QStringLiteral("Hintergrund-Modus nicht verfügbar"), 0xFFFF9800);
         globals->setShowAudioStatus(true);
     }
+    // The system stays awake while the radio plays, and a reconnect waiting out its back-off
+    // runs as soon as the network is back.
+    new SleepInhibitor(globals->audioHandler(), QDBusConnection::systemBus(), qApp);
+    new NetworkWatch(globals->audioHandler(), qApp);
 }
 
 struct TimedChoice {
@@ -166,6 +160,17 @@ void applyRenderer(const TimedChoice& timed) {
 
 QQmlApplicationEngine* rootEngine() {
     return engine;
+}
+
+void raiseRootWindow() {
+    if (!engine) return;
+    for (QObject* root : engine->rootObjects()) {
+        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    }
 }
 
 RendererChoice chooseRenderer(const RendererFacts& facts) {

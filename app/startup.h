@@ -41,6 +41,8 @@ QFuture<void> startApp(const StartupOptions& options = {});
 
 // The engine that holds the root view; null before start-up created it.
 QQmlApplicationEngine* rootEngine();
+// Shows the root view's window and brings it forward (MPRIS Raise, a second start).
+void raiseRootWindow();
 
 // Which Qt Quick backend draws the windows. Without a GPU, OpenGL runs on a software
 // rasteriser that costs more than a core; Qt Quick's own software renderer needs a

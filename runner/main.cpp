@@ -1,22 +1,53 @@
-// The desktop host: creates the application object, hands the native plug-ins
-// to start-up and runs the event loop.
+// The desktop host: creates the application object, makes sure it is the only
+// player of the session, hands the native plug-ins to start-up, reports the
+// notification permission and runs the event loop.
+#include "data/method_channel.h"
+#include "native_notifications.h"
 #include "native_prefs.h"
+#include "single_instance.h"
 #include "startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
+#include <QIcon>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
+namespace {
+
+// The desktop entry, the icon, the window class and MPRIS's DesktopEntry share it.
+const QString kAppId = QStringLiteral("olvani-fm");
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("olvani-fm"));
+    QGuiApplication::setApplicationName(kAppId);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Olvani FM"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("olvani-fm"));
+    QGuiApplication::setDesktopFileName(kAppId);
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(kAppId, QIcon(QStringLiteral(":/icons/olvani-fm-256.png"))));
+
+    auto* instance = new olvani::native::SingleInstance(&app);
+    if (!instance->claim(QDBusConnection::sessionBus())) return 0;
+    QObject::connect(instance, &olvani::native::SingleInstance::raiseRequested, &app,
+                     &olvani::raiseRootWindow);
 
     olvani::StartupOptions options;
     options.plugins << olvani::PluginRegistrant{
-        QStringLiteral("permissions channel"), [] { olvani::native::installPermissionsChannel(); }};
-    olvani::startApp(options);
+        QStringLiteral("permissions channel"), [] {
+            olvani::native::installPermissionsChannel(
+                {}, [](const QString& method, const QVariant&) {
+                    if (method == u"openNotificationSettings")
+                        return olvani::native::openNotificationSettings();
+                    return olvani::MethodChannel::error(olvani::MethodCallError::notImplemented,
+                                                        u"unknown method " + method);
+                });
+        }};
+    olvani::startApp(options).then(&app, [] {
+        olvani::MethodChannel::invokeFromNative(olvani::MethodChannel::permissions,
+                                                QStringLiteral("onNotificationPermissionResult"),
+                                                olvani::native::notificationsAllowed(kAppId));
+    });
     return app.exec();
 }

@@ -156,6 +156,7 @@ bool AudioSession::listenForSleep(const QDBusConnection& bus) {
 
 void AudioSession::_onPrepareForSleep(bool start) {
     emit interruption({.begin = start, .type = AudioInterruptionType::pause});
+    emit systemSleeping(start);
 }
 
 AudioSession* AudioSession::instance() {

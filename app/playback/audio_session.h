@@ -41,7 +41,8 @@ public:
 
     // The desktop's counterpart of an interruption: logind's PrepareForSleep on
     // `bus` (the system bus from instance() on) becomes a pause interruption,
-    // beginning before the system sleeps and ending after it woke up.
+    // beginning before the system sleeps and ending after it woke up; systemSleeping
+    // follows each of them.
     bool listenForSleep(const QDBusConnection& bus);
 
     // The desktop's counterpart of becoming noisy: the sound server's (PulseAudio
@@ -57,6 +58,8 @@ public:
 signals:
     void interruption(olvani::InterruptionEvent event);
     void becomingNoisy();
+    // The system goes to sleep (true) or woke up (false).
+    void systemSleeping(bool sleeping);
 
 private slots:
     void _onPrepareForSleep(bool start);

@@ -150,6 +150,20 @@ QFuture<void> FmBaseHandler::stop() {
     return _player->stop().then(this, [this] { return BaseAudioHandler::stop(); }).unwrap();
 }
 
+void FmBaseHandler::skipToNext() {
+    emit stationStepWanted(1);
+}
+
+void FmBaseHandler::skipToPrevious() {
+    emit stationStepWanted(-1);
+}
+
+void FmBaseHandler::setCanSkip(bool canSkip) {
+    if (_canSkip == canSkip) return;
+    _canSkip = canSkip;
+    emit canSkipChanged(canSkip);
+}
+
 QFuture<void> FmBaseHandler::setVolume(double volume) {
     return _player->setVolume(volume);
 }
@@ -229,6 +243,7 @@ QFuture<void> FmBaseHandler::_attachSessionHandlers() {
         connect(session, &AudioSession::becomingNoisy, this, &FmBaseHandler::_onBecomingNoisy);
         connect(session, &AudioSession::interruption, this,
                 [this](InterruptionEvent event) { _onInterruption(event); });
+        connect(session, &AudioSession::systemSleeping, this, &FmBaseHandler::_onSystemSleep);
     } catch (const std::exception& error) {
         qCWarning(lcAudio).noquote()
             << "attaching the audio-session handlers failed:" << error.what();
@@ -253,6 +268,29 @@ void FmBaseHandler::_onInterruption(InterruptionEvent event) {
     // buffer is full again, and a pending reconnect waits for the resume.
     if (_reconnectTimer) _reconnectTimer->stop();
     _player->pause();
+}
+
+// The system's sleep is an interruption (see AudioSession). Waking up is what coming back
+// to the foreground is after an interruption, timed from the moment the system went to
+// sleep: a short nap resumes (reloading the stream after more than 10 s), a long one
+// leaves playback paused.
+void FmBaseHandler::_onSystemSleep(bool sleeping) {
+    if (sleeping) {
+        _sleptAt = clock();
+        return;
+    }
+    const std::optional<QDateTime> sleptAt = std::exchange(_sleptAt, std::nullopt);
+    if (!sleptAt || !_resumeAfterInterruption) return;
+    qCInfo(lcAudio) << "the system woke up after" << sleptAt->secsTo(clock()) << "s";
+    _interruptedAt = sleptAt;
+    _onAppResumed();
+}
+
+void FmBaseHandler::reconnectNow() {
+    if (!_reconnectTimer || !_reconnectTimer->isActive()) return;
+    qCInfo(lcAudio) << "the network is back: reconnecting now instead of in"
+                    << _reconnectTimer->remainingTime() << "ms";
+    _onReconnectTimer();
 }
 
 void FmBaseHandler::_onAppResumed() {

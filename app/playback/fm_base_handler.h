@@ -46,6 +46,18 @@ public:
     // The station of the last playStation, if any.
     const std::optional<Station>& station() const { return _station; }
 
+    // The desktop's Next and Previous: the handler knows no station list, so it asks the
+    // screens for the neighbouring station (stationStepWanted).
+    void skipToNext();
+    void skipToPrevious();
+    // Whether Next and Previous can lead anywhere; the screens set it once stations are
+    // loaded.
+    bool canSkip() const { return _canSkip; }
+    void setCanSkip(bool canSkip);
+
+    // The network came back: a reconnect waiting out its back-off runs now.
+    void reconnectNow();
+
     // Local time as the resume logic reads it; tests set their own clock.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // Multiplies the back-off delays (1, 2, 4 ... 32 s at 1.0); tests shorten or stretch them.
@@ -65,6 +77,9 @@ signals:
     // The desktop asked to play before any station was played; the screens answer
     // with the station they show as selected.
     void stationWanted();
+    // The desktop asked for the next (+1) or previous (-1) station in the list.
+    void stationStepWanted(int direction);
+    void canSkipChanged(bool canSkip);
 
 private:
     // The network logo: the stream server's base URL followed by "/fm-logo.png".
@@ -84,6 +99,7 @@ private:
     QFuture<void> _resumeInterrupted();
     void _onInterruption(InterruptionEvent event);
     void _onBecomingNoisy();
+    void _onSystemSleep(bool sleeping);
     void _announceWantPlaying();
 
     AudioPlayer* _player;
@@ -97,6 +113,9 @@ private:
     int _reconnectAttempts = 0;
     std::optional<ProcessingState> _lastProcessingState;
     bool _announcedWantPlaying = false;
+    // When the system last went to sleep; none while it is awake.
+    std::optional<QDateTime> _sleptAt;
+    bool _canSkip = false;
     AppLifecycleListener* _lifecycleListener = nullptr;
 };
 

@@ -39,6 +39,10 @@ MprisPlayer::MprisPlayer(AudioService* service) : QDBusAbstractAdaptor(service),
     connect(handler()->player(), &AudioPlayer::volumeChanged, this, [this](double volume) {
         _emitChanged({{QStringLiteral("Volume"), volume}});
     });
+    connect(handler(), &FmBaseHandler::canSkipChanged, this, [this](bool canSkip) {
+        _emitChanged(
+            {{QStringLiteral("CanGoNext"), canSkip}, {QStringLiteral("CanGoPrevious"), canSkip}});
+    });
 }
 
 FmBaseHandler* MprisPlayer::handler() const {
@@ -86,6 +90,19 @@ void MprisPlayer::PlayPause() {
 
 void MprisPlayer::Stop() {
     handler()->stop();
+}
+
+bool MprisPlayer::canSkip() const {
+    return handler()->canSkip();
+}
+
+// Next and Previous do nothing while CanGoNext is false, as MPRIS asks.
+void MprisPlayer::Next() {
+    if (canSkip()) handler()->skipToNext();
+}
+
+void MprisPlayer::Previous() {
+    if (canSkip()) handler()->skipToPrevious();
 }
 
 // Every published item is a new track for the desktop.

@@ -17,6 +17,9 @@ FocusScope {
 
     MainShellState {
         id: st
+        // Next, Previous and Play from the desktop or the keyboard play through the
+        // visible mini player, as a tap on the station's card would.
+        onPlayStationRequested: (id) => (st.tab === 0 ? radio.miniPlayer : shellBar).barState.playStationById(id, true)
     }
 
     Item {
@@ -87,4 +90,6 @@ FocusScope {
     Shortcut { sequence: "Ctrl+1"; context: Qt.WindowShortcut; onActivated: st.onNavTap(0) }
     Shortcut { sequence: "Ctrl+2"; context: Qt.WindowShortcut; onActivated: st.onNavTap(1) }
     Shortcut { sequence: "Ctrl+3"; context: Qt.WindowShortcut; onActivated: st.onNavTap(2) }
+    Shortcut { sequence: "Ctrl+Right"; context: Qt.WindowShortcut; onActivated: st.stepStation(1) }
+    Shortcut { sequence: "Ctrl+Left"; context: Qt.WindowShortcut; onActivated: st.stepStation(-1) }
 }

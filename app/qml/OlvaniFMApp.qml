@@ -20,7 +20,7 @@ ApplicationWindow {
     Material.foreground: Theme.text
 
     OlvaniFMAppState {
-        id: appState
+        id: rootState
     }
 
     RouteHost {
@@ -33,5 +33,9 @@ ApplicationWindow {
             anchors.fill: parent
             focus: true
         }
+    }
+
+    NotificationRecoveryDialog {
+        appState: rootState
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/main_shell_state.h"
 
+#include "core/station_step.h"
 #include "playback/app_lifecycle.h"
 #include "playback/fm_base_handler.h"
 #include "ui/app_globals.h"
@@ -32,9 +33,34 @@ MainShellState::MainShellState(QObject* parent)
                                                             .onPause = background,
                                                             .onDetach = {},
                                                         });
+    _answerHandler(audioHandler());
 }
 
+void MainShellState::_answerHandler(FmBaseHandler* handler) {
+    _answeredHandler = handler;
+    if (!handler) return;
+    connect(handler, &FmBaseHandler::stationStepWanted, this, &MainShellState::stepStation);
+    // Next and Previous lead somewhere once a station can be played.
+    connect(_service, &LiveRadioService::changed, this, [this] {
+        if (_answeredHandler) _answeredHandler->setCanSkip(canStepStations(_service->stations()));
+    });
+}
+
+void MainShellState::stepStation(int direction) {
+    OptText from = _service->selectedId();
+    if (!from && _answeredHandler && _answeredHandler->station())
+        from = _answeredHandler->station()->id;
+    const OptText next = olvani::stepStation(_service->stations(), from, direction);
+    if (!next) {
+        qCInfo(lcUi) << "no station to step to: none is available";
+        return;
+    }
+    emit playStationRequested(*next);
+}
+
+// Play before any station was played: the selected station.
 MainShellState::~MainShellState() {
+    if (_answeredHandler) _answeredHandler->setCanSkip(false);
     delete _lifecycleListener;
     _lifecycleListener = nullptr;
     disconnect(_playerWatch);

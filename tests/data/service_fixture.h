@@ -34,10 +34,14 @@ bool finish(QFuture<T> future, int timeoutMs = 5000) {
 struct FakePrefs {
     QHash<QString, QString> stored;
     int writes = 0;
+    // Answers the channel's other methods; without it they count as "prefSet".
+    MethodChannel::Handler otherMethods;
 
     void install() {
         MethodChannel::setNativeHandler(
             MethodChannel::permissions, [this](const QString& method, const QVariant& argument) {
+                if (otherMethods && method != u"prefGet" && method != u"prefSet")
+                    return otherMethods(method, argument);
                 const QVariantMap args = argument.toMap();
                 const QString key = args.value(QStringLiteral("key")).toString();
                 if (method == u"prefGet")

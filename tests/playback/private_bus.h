@@ -3,6 +3,8 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
 namespace olvani::test {
 
@@ -29,5 +31,16 @@ private:
     QProcess _daemon;
     QString _address;
 };
+
+// Runs playerctl on the app's player (on the bus that DBUS_SESSION_BUS_ADDRESS names) and
+// returns what it printed. Our own event loop runs meanwhile: it answers playerctl's calls.
+inline QString playerctl(const QStringList& args, int timeoutMs = 10'000) {
+    QProcess process;
+    process.start(QStringLiteral("playerctl"),
+                  QStringList{QStringLiteral("-p"), QStringLiteral("olvani_fm")} + args);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs))
+        return QStringLiteral("<timed out>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 
 }  // namespace olvani::test

@@ -123,13 +123,7 @@ void TestMpris::cleanupTestCase() {
 }
 
 QString TestMpris::playerctl(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral("playerctl"),
-                  QStringList{QStringLiteral("-p"), QStringLiteral("olvani_fm")} + args);
-    // Our own event loop must run meanwhile: it answers playerctl's calls.
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kTimeoutMs))
-        return QStringLiteral("<timed out>");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return olvani::test::playerctl(args, kTimeoutMs);
 }
 
 QVariant TestMpris::property(const QString& name) {
