@@ -55,3 +55,54 @@ def locate_cards(station_names, app_name="olvani-fm", timeout=30.0):
         time.sleep(0.3)
     missing = [s for s in station_names if s not in found]
     raise RuntimeError(f"cards not found through AT-SPI: {', '.join(missing)}")
+
+
+def _app_nodes(app_name):
+    import pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == app_name:
+            yield from _walk(app)
+
+
+def locate_named(names, app_name="olvani-fm", timeout=30.0):
+    """Screen rectangles (x, y, w, h) of the controls with these accessible names (text fields
+    and buttons, not their labels), once all are on screen."""
+    import pyatspi
+
+    roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
+    deadline = time.monotonic() + timeout
+    found = {}
+    while time.monotonic() < deadline:
+        found = {}
+        try:
+            for node in _app_nodes(app_name):
+                try:
+                    if node.name in names and node.name not in found and node.getRole() in roles:
+                        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                        if e.width > 0 and e.height > 0:
+                            found[node.name] = (e.x, e.y, e.width, e.height)
+                except Exception:
+                    continue
+        except Exception:
+            pass
+        if len(found) == len(names):
+            return found
+        time.sleep(0.3)
+    missing = [n for n in names if n not in found]
+    raise RuntimeError(f"controls not found through AT-SPI: {', '.join(missing)}")
+
+
+def has_node_starting(prefix, app_name="olvani-fm"):
+    """Whether the app's tree holds a node whose accessible name starts with prefix."""
+    try:
+        for node in _app_nodes(app_name):
+            try:
+                if (node.name or "").startswith(prefix):
+                    return True
+            except Exception:
+                continue
+    except Exception:
+        pass
+    return False

@@ -34,6 +34,13 @@ class Desktop:
         self.d.sync()
         return t0
 
+    def key(self, *keys):
+        """Key presses (xdotool names such as ctrl+2, Tab) to the focused window."""
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=10)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "8", text], check=True, timeout=30)
+
     def patch(self, x, y, w, h):
         """Screen pixels of a rectangle as an array (h, w, 3) of RGB."""
         img = self.root.get_image(int(x), int(y), int(w), int(h), X.ZPixmap, 0xFFFFFFFF)

@@ -11,6 +11,9 @@ app in the same run. Each renderer configuration gets its own start of the app:
   playing         CPU share while a station plays, radio tab visible
   minimised       CPU share while a station plays, window minimised by the window manager
   rss             peak resident memory of the app
+  requests        CPU share with the requests tab shown and idle; press of the send button to
+                  the new request's card in the list (read through AT-SPI, so the app runs with
+                  its accessibility bridge for this figure)
 """
 
 import argparse
@@ -32,7 +35,7 @@ import tone  # noqa: E402
 from desktop import Desktop, Process, white_mask, window_origin, window_state  # noqa: E402
 from mpv_peer import Mpv  # noqa: E402
 
-SECTIONS = ("launch", "idle", "click", "playing", "minimised")
+SECTIONS = ("launch", "idle", "click", "playing", "minimised", "requests")
 CONFIGS = {
     # The app as scripts/run starts it: whatever renderer the app and Qt choose.
     "default": {},
@@ -201,6 +204,13 @@ class Bench:
             if "idle" in sections:
                 out["idle"] = app.stats.cpu_share(self.args.window)
                 say(label, f"idle CPU {out['idle'] * 100:.1f} %")
+            if "requests" in sections:
+                self.desktop.key("ctrl+2")
+                time.sleep(3.0)
+                out["requests_idle"] = app.stats.cpu_share(self.args.window)
+                say(label, f"requests tab idle CPU {out['requests_idle'] * 100:.1f} %")
+                self.desktop.key("ctrl+1")
+                time.sleep(2.0)
             if "click" in sections:
                 self.click_rounds(label, out, origin)
             if "playing" in sections or "minimised" in sections:
@@ -234,6 +244,46 @@ class Bench:
         if self.args.verbose:
             say(f"app click at {t0:.6f} (monotonic), sound after {fmt(heard)}")
         return heard
+
+    # -- song requests -------------------------------------------------------------------------
+
+    def send_rounds(self):
+        """Press of the send button to the new request's card, in an app that reads its own
+        tree out to AT-SPI (the only way to see a card that may lie below the fold)."""
+        fields = ("Künstler", "Titel", "Dein Name")
+        app = App(self.args.app, self.args.runtime, {}, accessible=True)
+        times, polls = [], []
+        try:
+            self.desktop.find_window(app.proc.pid)
+            a11y.locate_cards([s.name for s in self.stations])
+            self.desktop.key("ctrl+2")
+            rects = a11y.locate_named(fields + ("Request senden",))
+            for r in range(self.args.runs):
+                title = f"Bench {os.getpid()}-{r}"
+                for name, text in zip(fields, ("Olvani Bench", title, "Messung")):
+                    x, y, w, h = rects[name]
+                    self.desktop.move(x + w // 2, y + h // 2)
+                    self.desktop.click()
+                    self.desktop.key("ctrl+a")
+                    self.desktop.type(text)
+                x, y, w, h = rects["Request senden"]
+                self.desktop.move(x + w // 2, y + h // 2)
+                time.sleep(0.5)
+                t0 = self.desktop.click()
+                seen = None
+                while time.monotonic() < t0 + 10:
+                    p0 = time.monotonic()
+                    if a11y.has_node_starting(f"Olvani Bench - {title},"):
+                        seen = time.monotonic() - t0
+                        break
+                    polls.append(time.monotonic() - p0)
+                say(f"send round {r}: card after {fmt(seen)}")
+                times.append(seen)
+                time.sleep(4.5)  # the success snack bar has gone
+        finally:
+            app.stop()
+        self.send_times = times
+        self.send_poll = median(polls)
 
     # -- click to sound --------------------------------------------------------------------------
 
@@ -290,6 +340,11 @@ class Bench:
             say("locating the station cards through AT-SPI ...")
             self.locate()
             time.sleep(1.0)
+            self.send_times = []
+            if not self.args.only or "requests" in self.args.only:
+                say("send -> card on the requests tab (AT-SPI) ...")
+                self.send_rounds()
+                time.sleep(1.0)
             for label in self.args.configs:
                 say(f"renderer configuration: {label} ({describe(label)})")
                 self.run_config(label, CONFIGS[label])
@@ -308,8 +363,14 @@ class Bench:
         print(f"floor in the click rounds (128 kbit/s mounts, connect -> first audio byte): "
               f"{fmt(floor_median)} (n={len(self.floor_samples)})")
         print()
+        if self.send_times:
+            print(f"requests tab, press of the send button to the new request's card (median "
+                  f"of {count(self.send_times)}, accessibility bridge on, AT-SPI read every "
+                  f"{fmt(self.send_poll)}): {fmt(median(self.send_times))}   goal <= 0.5 s")
+            print()
         goals = {"launch": "<= 0.4 s", "idle": "<= 3 %", "playing": "<= 5 %",
-                 "minimised": "<= 2 %", "rss": "<= 90 MB"}
+                 "minimised": "<= 2 %", "rss": "<= 90 MB",
+                 "requests_idle": "<= 3 %"}
         for label, out in self.results.items():
             print(f"== {label} ({describe(label)}); rendering: {out.get('renderer', '?')}")
             rows = []
@@ -317,6 +378,7 @@ class Bench:
                 rows.append(("launch to the first frame with station cards",
                              fmt(out["launch"]), goals["launch"]))
             for key, text in (("idle", "CPU of one core, idle, window shown"),
+                              ("requests_idle", "CPU, requests tab shown, idle"),
                               ("playing", "CPU, playing, radio tab visible"),
                               ("minimised", "CPU, playing, window minimised")):
                 if key in out:
