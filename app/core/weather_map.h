@@ -36,6 +36,11 @@ qsizetype stateMapTap(const QList<CityWeather>& cities, const GeoBox& stateBox, 
 // The order in which the Germany map tests the states: indices into bundeslaender().
 const QList<qsizetype>& stateTapOrder();
 
+// A point well inside the state `index` of bundeslaender() that a press on the Germany map
+// resolves to that state (no state earlier in the tap order contains it): the place of the
+// state's keyboard button. Computed once.
+LatLon stateLabelPoint(qsizetype index);
+
 inline constexpr double germanyTooltipWidth = 160;
 inline constexpr double stateTooltipWidth = 150;
 

@@ -39,9 +39,9 @@ FocusScope {
                 objectName: "requestsTab"
                 title: "Requests"
             }
-            EmptyTab {
+            WeatherMapScreen {
                 objectName: "weatherTab"
-                title: "Wetter"
+                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
             }
         }
     }

@@ -1,10 +1,13 @@
 // Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png> [width]
-// States: loading, loaded, playing, error (the radio tab), requests, weather (the
-// other tabs' places). scripts/screens runs it against the local network.
+// States: loading, loaded, playing, error (the radio tab), requests, weather (the other
+// tabs), berlin (Berlin's screen over the weather tab). scripts/screens runs it against
+// the local network.
 #include "find_item.h"
 #include "startup.h"
+#include "ui/bundesland_detail_screen_state.h"
 #include "ui/main_shell_state.h"
 #include "ui/player_screen_state.h"
+#include "ui/weather_map_screen_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
@@ -25,9 +28,9 @@ using namespace olvani;
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(
-            stderr,
-            "usage: olvani_screens <loading|loaded|playing|error|requests|weather> <file.png>\n");
+        std::fprintf(stderr,
+                     "usage: olvani_screens <loading|loaded|playing|error|requests|weather|berlin> "
+                     "<file.png>\n");
         return 64;
     }
     const QString state = QString::fromUtf8(argv[1]);
@@ -82,10 +85,27 @@ int main(int argc, char* argv[]) {
                 started = true;
             }
             ready = screen->playing() && clock.elapsed() > 4000;
+        } else if (state == u"weather" || state == u"berlin") {
+            shell->setTab(2);
+            auto* weatherItem =
+                findByName<QQuickItem>(window->contentItem(), QStringLiteral("weatherTab"));
+            auto* weather =
+                qvariant_cast<WeatherMapScreenState*>(weatherItem->property("screenState"));
+            ready = !weather->loading() && clock.elapsed() > 2500;
+            if (ready && state == u"berlin") {
+                if (!started) weather->openState(QStringLiteral("Berlin"));
+                started = true;
+                auto* page = findByName<QQuickItem>(window->contentItem(),
+                                                    QStringLiteral("bundeslandDetailScreen"));
+                auto* berlin =
+                    page
+                        ? qvariant_cast<BundeslandDetailScreenState*>(page->property("screenState"))
+                        : nullptr;
+                ready = berlin && !berlin->loading();
+            }
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
             if (state == u"requests") shell->setTab(1);
-            if (state == u"weather") shell->setTab(2);
         }
         if (!ready) {
             if (clock.elapsed() > 30000) {
