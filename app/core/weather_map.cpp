@@ -63,14 +63,21 @@ LatLon computeLabelPoint(qsizetype index) {
     const BundeslandInfo& state = states.at(index);
     const GeoBox box = state.box();
     const double lonScale = std::cos((box.minLat + box.maxLat) / 2 * std::numbers::pi / 180);
+    const auto inside = [](const BundeslandInfo& s, LatLon p) {
+        return p.lat >= s.minLat && p.lat <= s.maxLat && p.lon >= s.minLon && p.lon <= s.maxLon &&
+               pointInPolygon(s.polygon, p.lat, p.lon);
+    };
+    // Inside this state and in none the tap order tests before it.
     const auto resolvesHere = [&](LatLon p) {
+        if (!inside(state, p)) return false;
         for (const qsizetype i : stateTapOrder()) {
-            if (pointInPolygon(states.at(i).polygon, p.lat, p.lon)) return i == index;
+            if (i == index) return true;
+            if (inside(states.at(i), p)) return false;
         }
         return false;
     };
     // The grid point farthest from the outline among those a press resolves to this state.
-    constexpr int steps = 48;
+    constexpr int steps = 24;
     LatLon best{(box.minLat + box.maxLat) / 2, (box.minLon + box.maxLon) / 2};
     double bestDistance = -1;
     for (int i = 1; i < steps; ++i) {

@@ -72,6 +72,11 @@ struct WeatherView {
                           QPointF(state->margin(), state->margin());
         return frame->mapToScene(p).toPoint();
     }
+    // Presses `key` until the item called `name` has the focus, 40 times at most.
+    bool tabTo(const QString& name, Qt::Key key) {
+        for (int i = 0; i < 40 && focused() != name; ++i) QTest::keyClick(fx.window.get(), key);
+        return focused() == name;
+    }
     QString focused() const {
         QQuickItem* item = fx.window->activeFocusItem();
         return item ? item->objectName() : QString();
@@ -144,15 +149,14 @@ private slots:
         QCOMPARE(order.mid(first, expected.size()), expected);
 
         // Back to Köln: Enter shows its tooltip and card, Enter again hides them.
-        while (v.focused() != u"cityDot_Köln") QTest::keyClick(v.fx.window.get(), Qt::Key_Backtab);
+        QVERIFY(v.tabTo(QStringLiteral("cityDot_Köln"), Qt::Key_Backtab));
         QTest::keyClick(v.fx.window.get(), Qt::Key_Return);
         QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Köln"));
         QCOMPARE(v.focused(), QStringLiteral("cityDot_Köln"));  // the dot keeps the focus
         QTest::keyClick(v.fx.window.get(), Qt::Key_Return);
         QVERIFY(!v.state->selectedCity());
 
-        while (v.focused() != u"stateButton_Bremen")
-            QTest::keyClick(v.fx.window.get(), Qt::Key_Tab);
+        QVERIFY(v.tabTo(QStringLiteral("stateButton_Bremen"), Qt::Key_Tab));
         QTest::keyClick(v.fx.window.get(), Qt::Key_Enter);
         QCOMPARE(v.depth(), 1);
         QCOMPARE(v.page()->property("bundesland").toString(), QStringLiteral("Bremen"));

@@ -1,0 +1,173 @@
+// Whole-app figures of the weather tab, driven from outside by real X input (see
+// weather_tab.sh): the app starts as the runner starts it, then prints on stdout
+//   ready                       the radio tab is up and the weather tab has its cities
+//   weather-frame <t>           the first frame with the dotted map and its city dots
+//   berlin-point <x> <y>        where Berlin lies on the screen, for the click
+//   berlin-frame <t>            the first frame of Berlin's screen with its dots
+//   cpu <share>                 CPU share of one core over the idle window, in %
+// Times are CLOCK_REALTIME seconds, comparable with `date +%s.%N` in the script.
+#include "core/germany_states.h"
+#include "core/weather_map.h"
+#include "find_item.h"
+#include "startup.h"
+#include "ui/bundesland_detail_screen_state.h"
+#include "ui/main_shell_state.h"
+#include "ui/map_painters.h"
+#include "ui/weather_map_screen_state.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+
+namespace {
+
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+template <typename T>
+T* stateOf(QQuickWindow* window, const char* name) {
+    auto* item = findByName<QQuickItem>(window->contentItem(), QString::fromLatin1(name));
+    return item ? qvariant_cast<T*>(item->property(name[0] == 'm' ? "shellState" : "screenState"))
+                : nullptr;
+}
+
+// A painter of type T below `item` that is shown and has its dots.
+template <typename T>
+bool paintedDots(QQuickItem* item) {
+    if (auto* painter = qobject_cast<T*>(item))
+        if (painter->isVisible() && painter->grid()) return true;
+    for (QQuickItem* child : item->childItems())
+        if (paintedDots<T>(child)) return true;
+    return false;
+}
+
+// A point of the Germany map where a press opens Berlin's screen: inside Berlin and 28 px or
+// more from every city dot. Berlin's own dot lies in the middle of it, so on a small map
+// there is none; then a point that opens Brandenburg's (say() tells which).
+QPointF statePoint(const WeatherMapScreenState& weather) {
+    const QSizeF area = weather.viewArea();
+    for (const QString name : {QStringLiteral("Berlin"), QStringLiteral("Brandenburg")}) {
+        const qsizetype index = bundeslandNamed(name) - bundeslaender().constData();
+        for (double y = 0; y < area.height(); y += 2) {
+            for (double x = 0; x < area.width(); x += 2) {
+                const GermanyMapTap tap = germanyMapTap(weather.cities(), area, {x, y});
+                if (tap.action == GermanyMapTap::Action::openState && tap.index == index) {
+                    std::printf("state-clicked %s\n", qPrintable(name));
+                    return {x, y};
+                }
+            }
+        }
+    }
+    return {};
+}
+
+void say(const char* format, double a = 0, double b = 0) {
+    std::printf(format, a, b);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 20;
+
+    QQuickWindow* window = nullptr;
+    bool weatherBeforeFrame = false, berlinBeforeFrame = false;
+    bool weatherShown = false, berlinShown = false;
+    QTimer idleEnd;
+    idleEnd.setSingleShot(true);
+    double cpuStart = 0, wallStart = 0;
+
+    startApp().then(&app, [&] {
+        QQmlApplicationEngine* engine = rootEngine();
+        if (!engine || engine->rootObjects().isEmpty()) {
+            std::fprintf(stderr, "the root view did not load\n");
+            app.exit(1);
+            return;
+        }
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        QObject::connect(window, &QQuickWindow::afterAnimating, &app, [&] {
+            auto* shell = stateOf<MainShellState>(window, "mainShell");
+            auto* weather = stateOf<WeatherMapScreenState>(window, "weatherTab");
+            if (!weatherShown && shell && weather && shell->tab() == 2)
+                weatherBeforeFrame = weather->dots()->count() > 0 &&
+                                     paintedDots<DottedGermanyPainter>(window->contentItem());
+            auto* berlin = stateOf<BundeslandDetailScreenState>(window, "bundeslandDetailScreen");
+            if (!berlinShown && berlin)
+                berlinBeforeFrame = berlin->dots()->count() > 0 &&
+                                    paintedDots<StateDottedPainter>(window->contentItem());
+        });
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+            if (weatherBeforeFrame && !weatherShown) {
+                weatherShown = true;
+                say("weather-frame %.6f", now());
+                auto* weather = stateOf<WeatherMapScreenState>(window, "weatherTab");
+                auto* frame =
+                    findByName<QQuickItem>(window->contentItem(), QStringLiteral("mapFrame"));
+                const QPointF p =
+                    statePoint(*weather) + QPointF(weather->margin(), weather->margin());
+                const QPointF global = frame->mapToGlobal(p);
+                say("berlin-point %.0f %.0f", global.x(), global.y());
+            }
+            if (berlinBeforeFrame && !berlinShown) {
+                berlinShown = true;
+                say("berlin-frame %.6f", now());
+            }
+        });
+    });
+
+    // The script sends "idle" on stdin once it has closed Berlin's screen again.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        cpuStart = cpuSeconds();
+        wallStart = now();
+        idleEnd.start(idleSeconds * 1000);
+    });
+    QObject::connect(&idleEnd, &QTimer::timeout, &app, [&] {
+        say("cpu %.2f", 100.0 * (cpuSeconds() - cpuStart) / (now() - wallStart));
+        app.exit(0);
+    });
+
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (!window) return;
+        auto* weather = stateOf<WeatherMapScreenState>(window, "weatherTab");
+        if (!weather || weather->loading() || weather->cities().isEmpty()) return;
+        poll.stop();
+        QTimer::singleShot(1000, &app, [] { say("ready"); });  // let start-up settle
+    });
+    poll.start();
+    return app.exec();
+}
