@@ -1,7 +1,7 @@
 // Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png> [width]
 // States: loading, loaded, playing, error (the radio tab), requests, weather (the other
-// tabs), berlin (Berlin's screen over the weather tab). scripts/screens runs it against
-// the local network.
+// tabs; the weather tab with its first city selected), berlin (Berlin's screen over the
+// weather tab). scripts/screens runs it against the local network.
 #include "find_item.h"
 #include "startup.h"
 #include "ui/bundesland_detail_screen_state.h"
@@ -92,6 +92,8 @@ int main(int argc, char* argv[]) {
             auto* weather =
                 qvariant_cast<WeatherMapScreenState*>(weatherItem->property("screenState"));
             ready = !weather->loading() && clock.elapsed() > 2500;
+            // The weather tab with a city's tooltip and card.
+            if (ready && state == u"weather" && !weather->hasSelection()) weather->tapDot(0);
             if (ready && state == u"berlin") {
                 if (!started) weather->openState(QStringLiteral("Berlin"));
                 started = true;
