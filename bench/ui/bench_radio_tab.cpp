@@ -2,6 +2,7 @@
 // station cards, then CPU share and peak RSS over a window of steady playback
 // with the radio tab visible. Run it through radio_tab.sh (Xvfb, sound server,
 // session bus and the local network).
+#include "bench_app.h"
 #include "find_item.h"
 #include "startup.h"
 #include "ui/player_screen_state.h"
@@ -16,7 +17,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,13 +39,6 @@ double secondsSinceProcessStart() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return now.tv_sec + now.tv_nsec / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK));
-}
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
 }
 
 long statusKb(const char* key) {
@@ -86,14 +79,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(PulsingDot::clock(), &RepeatingClock::tick, &app, [&] { ++dotTicks; });
     QQuickWindow* window = nullptr;
 
-    startApp().then(&app, [&] {
-        QQmlApplicationEngine* engine = rootEngine();
-        if (!engine || engine->rootObjects().isEmpty()) {
-            std::fprintf(stderr, "the root view did not load\n");
-            app.exit(1);
-            return;
-        }
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    startAppWindow(app, [&](QQuickWindow* shown) {
+        window = shown;
         QObject::connect(window, &QQuickWindow::afterAnimating, &app, [&] {
             if (!cardsBeforeFrame) cardsBeforeFrame = hasVisibleCard(window->contentItem());
         });

@@ -6,6 +6,7 @@
 //   berlin-frame <t>            the first frame of Berlin's screen with its dots
 //   cpu <share>                 CPU share of one core over the idle window, in %
 // Times are CLOCK_REALTIME seconds, comparable with `date +%s.%N` in the script.
+#include "bench_app.h"
 #include "core/germany_states.h"
 #include "core/weather_map.h"
 #include "find_item.h"
@@ -23,7 +24,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,13 +39,6 @@ double now() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
 }
 
 template <typename T>
@@ -70,7 +63,7 @@ bool paintedDots(QQuickItem* item) {
 // there is none; then a point that opens Brandenburg's (say() tells which).
 QPointF statePoint(const WeatherMapScreenState& weather) {
     const QSizeF area = weather.viewArea();
-    for (const QString name : {QStringLiteral("Berlin"), QStringLiteral("Brandenburg")}) {
+    for (const QString& name : {QStringLiteral("Berlin"), QStringLiteral("Brandenburg")}) {
         const qsizetype index = bundeslandNamed(name) - bundeslaender().constData();
         for (double y = 0; y < area.height(); y += 2) {
             for (double x = 0; x < area.width(); x += 2) {
@@ -104,14 +97,8 @@ int main(int argc, char* argv[]) {
     idleEnd.setSingleShot(true);
     double cpuStart = 0, wallStart = 0;
 
-    startApp().then(&app, [&] {
-        QQmlApplicationEngine* engine = rootEngine();
-        if (!engine || engine->rootObjects().isEmpty()) {
-            std::fprintf(stderr, "the root view did not load\n");
-            app.exit(1);
-            return;
-        }
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    startAppWindow(app, [&](QQuickWindow* shown) {
+        window = shown;
         QObject::connect(window, &QQuickWindow::afterAnimating, &app, [&] {
             auto* shell = stateOf<MainShellState>(window, "mainShell");
             auto* weather = stateOf<WeatherMapScreenState>(window, "weatherTab");
