@@ -112,13 +112,18 @@ LatLon stateLabelPoint(qsizetype index) {
 GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point) {
     const qsizetype city = nearestCity(cities, germanyBounds, area, point, germanyTapRadius);
     if (city >= 0) return {GermanyMapTap::Action::selectCity, city};
+    if (const qsizetype state = germanyStateAt(area, point); state >= 0)
+        return {GermanyMapTap::Action::openState, state};
+    return {};
+}
+
+qsizetype germanyStateAt(QSizeF area, QPointF point) {
     const LatLon at = xyToLatLon(germanyBounds, point, area);
     const QList<BundeslandInfo>& states = bundeslaender();
     for (const qsizetype i : stateTapOrder()) {
-        if (pointInPolygon(states.at(i).polygon, at.lat, at.lon))
-            return {GermanyMapTap::Action::openState, i};
+        if (pointInPolygon(states.at(i).polygon, at.lat, at.lon)) return i;
     }
-    return {};
+    return -1;
 }
 
 qsizetype stateMapTap(const QList<CityWeather>& cities, const GeoBox& stateBox, QSizeF area,

@@ -1,7 +1,8 @@
 // The weather tab's state: loads the weather of the cities the server chooses for the
 // whole country, shows them on the dotted Germany map, and answers presses on the map: a
-// city within 28 px is selected, a press inside a state asks the view to open that
-// state's screen, a press anywhere else clears the selection.
+// city within 28 px is selected (a second press by the selected city opens the state
+// under it), a press inside a state asks the view to open that state's screen, a press
+// anywhere else clears the selection.
 #pragma once
 
 #include "ui/city_map_state.h"

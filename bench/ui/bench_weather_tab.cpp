@@ -2,7 +2,8 @@
 // weather_tab.sh): the app starts as the runner starts it, then prints on stdout
 //   ready                       the radio tab is up and the weather tab has its cities
 //   weather-frame <t>           the first frame with the dotted map and its city dots
-//   berlin-point <x> <y>        where Berlin lies on the screen, for the click
+//   berlin-presses <n>          how many clicks open Berlin's screen (see berlinTarget)
+//   berlin-point <x> <y>        where to click, on the screen
 //   berlin-frame <t>            the first frame of Berlin's screen with its dots
 //   cpu <share>                 CPU share of one core over the idle window, in %
 // Times are CLOCK_REALTIME seconds, comparable with `date +%s.%N` in the script.
@@ -27,6 +28,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
@@ -58,24 +60,33 @@ bool paintedDots(QQuickItem* item) {
     return false;
 }
 
-// A point of the Germany map where a press opens Berlin's screen: inside Berlin and 28 px or
-// more from every city dot. Berlin's own dot lies in the middle of it, so on a small map
-// there is none; then a point that opens Brandenburg's (say() tells which).
-QPointF statePoint(const WeatherMapScreenState& weather) {
+// Where to press on the Germany map for Berlin's screen, and how often: once where a press
+// inside Berlin lies 28 px or more from every city dot; else twice beside Berlin's own dot
+// (inside Berlin, off the dot's disc): the first press selects the city, the second opens
+// the state under it.
+struct StateTarget {
+    QPointF point;
+    int presses = 0;
+};
+
+StateTarget berlinTarget(const WeatherMapScreenState& weather) {
     const QSizeF area = weather.viewArea();
-    for (const QString& name : {QStringLiteral("Berlin"), QStringLiteral("Brandenburg")}) {
-        const qsizetype index = bundeslandNamed(name) - bundeslaender().constData();
-        for (double y = 0; y < area.height(); y += 2) {
-            for (double x = 0; x < area.width(); x += 2) {
-                const GermanyMapTap tap = germanyMapTap(weather.cities(), area, {x, y});
-                if (tap.action == GermanyMapTap::Action::openState && tap.index == index) {
-                    std::printf("state-clicked %s\n", qPrintable(name));
-                    return {x, y};
-                }
-            }
+    const qsizetype berlin = bundeslandNamed(u"Berlin") - bundeslaender().constData();
+    StateTarget beside;
+    for (double y = 0; y < area.height(); y += 1) {
+        for (double x = 0; x < area.width(); x += 1) {
+            const GermanyMapTap tap = germanyMapTap(weather.cities(), area, {x, y});
+            if (tap.action == GermanyMapTap::Action::openState && tap.index == berlin)
+                return {{x, y}, 1};
+            if (beside.presses || tap.action != GermanyMapTap::Action::selectCity ||
+                germanyStateAt(area, {x, y}) != berlin)
+                continue;
+            const CityWeather& city = weather.cities().at(tap.index);
+            const QPointF d = latLonToXY(germanyBounds, city.lat, city.lon, area) - QPointF(x, y);
+            if (city.name == u"Berlin" && std::hypot(d.x(), d.y()) > 10) beside = {{x, y}, 2};
         }
     }
-    return {};
+    return beside;
 }
 
 void say(const char* format, double a = 0, double b = 0) {
@@ -117,9 +128,10 @@ int main(int argc, char* argv[]) {
                 auto* weather = stateOf<WeatherMapScreenState>(window, "weatherTab");
                 auto* frame =
                     findByName<QQuickItem>(window->contentItem(), QStringLiteral("mapFrame"));
-                const QPointF p =
-                    statePoint(*weather) + QPointF(weather->margin(), weather->margin());
-                const QPointF global = frame->mapToGlobal(p);
+                const StateTarget target = berlinTarget(*weather);
+                const QPointF global = frame->mapToGlobal(
+                    target.point + QPointF(weather->margin(), weather->margin()));
+                std::printf("berlin-presses %d\n", target.presses);
                 say("berlin-point %.0f %.0f", global.x(), global.y());
             }
             if (berlinBeforeFrame && !berlinShown) {

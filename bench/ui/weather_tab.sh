@@ -3,8 +3,8 @@
 # it (no renderer override), the local network up, real X input from xdotool.
 #  - Ctrl+3 to the first frame with the dotted map and its city dots;
 #  - a click on Berlin (the pointer already in place) to the first frame of Berlin's screen
-#    with its dots (where Berlin's own dot leaves no room for such a click, Brandenburg's:
-#    the output says which);
+#    with its dots; where Berlin's own dot covers the state, the click is the second one
+#    beside the dot (the first selects the city; the output says so);
 #  - CPU share of one core with the weather tab open and idle (first run only).
 # Times start just before xdotool runs, so its own start-up counts against the app.
 # Usage: bench/ui/weather_tab.sh [build dir] [idle seconds] [runs]
@@ -63,14 +63,18 @@ for run in $(seq "$RUNS"); do
   xdotool key ctrl+3
   t1=$(wait_line "$out" weather-frame 10 | cut -d' ' -f2)
   read -r _ x y < <(wait_line "$out" berlin-point 10)
+  presses=$(grep -m1 '^berlin-presses' "$out" | cut -d' ' -f2)
   xdotool mousemove "$x" "$y"
   sleep 0.5
+  if [ "$presses" = 2 ]; then
+    xdotool click 1
+    sleep 0.5
+  fi
   t2=$(date +%s.%N)
   xdotool click 1
   t3=$(wait_line "$out" berlin-frame 20 | cut -d' ' -f2)
-  clicked=$(grep -m1 '^state-clicked' "$out" | cut -d' ' -f2)
   echo "run $run: Ctrl+3 to the dotted map: $(ms "$t0" "$t1") ms;" \
-    "click on $clicked to its screen with dots: $(ms "$t2" "$t3") ms"
+    "click $presses of $presses on Berlin to its screen with dots: $(ms "$t2" "$t3") ms"
 
   sleep 1
   xdotool key Escape

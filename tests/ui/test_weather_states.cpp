@@ -244,6 +244,9 @@ void TestWeatherStates::germanyPress_data() {
         << QPointF(53.08, 8.80) << QPointF() << koeln << QStringLiteral("Bremen");
     QTest::newRow("Potsdam") << QPointF(52.39, 13.06) << QPointF() << koeln
                              << QStringLiteral("Brandenburg");
+    QTest::newRow("again by the selected city: its state")
+        << QPointF(50.94, 6.96) << QPointF(0, -20) << koeln
+        << QStringLiteral("Nordrhein-Westfalen");
     QTest::newRow("in the North Sea") << QPointF(54.6, 6.5) << QPointF() << QString() << QString();
 }
 

@@ -109,7 +109,10 @@ private slots:
         QTRY_VERIFY(card->isVisible());
         QCOMPARE(card->property("city").toMap().value(QStringLiteral("name")).toString(),
                  QStringLiteral("Hamburg"));
-        QVERIFY(UiFixture::find(v.screen, QStringLiteral("tooltip"))->isVisible());
+        // The tooltip's place assumes at most 130 px: it must not cover the dot.
+        auto* tooltip = UiFixture::find(v.screen, QStringLiteral("tooltip"));
+        QVERIFY(tooltip->isVisible());
+        QVERIFY2(tooltip->height() <= 130, qPrintable(QString::number(tooltip->height())));
 
         // A press inside Berlin, away from every dot, opens Berlin's screen.
         QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, v.scenePoint({52.52, 13.41}));
@@ -122,6 +125,10 @@ private slots:
         QTRY_VERIFY(!pageState->loading());
         QCOMPARE(pageState->dots()->count(), 3);
         QTRY_VERIFY(UiFixture::find(page, QStringLiteral("cityDot_Spandau"))->isVisible());
+        pageState->tapDot(1);
+        auto* compact = UiFixture::find(page, QStringLiteral("tooltip"));
+        QTRY_VERIFY(compact->isVisible());
+        QVERIFY2(compact->height() <= 44, qPrintable(QString::number(compact->height())));
         QVERIFY(UiFixture::find(page, QStringLiteral("attribution"))->isVisible());
         QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));  // kept
 
