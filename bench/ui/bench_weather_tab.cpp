@@ -4,6 +4,7 @@
 //   weather-frame <t>           the first frame with the dotted map and its city dots
 //   berlin-presses <n>          how many clicks open Berlin's screen (see berlinTarget)
 //   berlin-point <x> <y>        where to click, on the screen
+//   berlin-point2 <x> <y>       where to click the second time (after Berlin is selected)
 //   berlin-frame <t>            the first frame of Berlin's screen with its dots
 //   cpu <share>                 CPU share of one core over the idle window, in %
 // Times are CLOCK_REALTIME seconds, comparable with `date +%s.%N` in the script.
@@ -28,7 +29,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
@@ -61,9 +61,9 @@ bool paintedDots(QQuickItem* item) {
 }
 
 // Where to press on the Germany map for Berlin's screen, and how often: once where a press
-// inside Berlin lies 28 px or more from every city dot; else twice beside Berlin's own dot
-// (inside Berlin, off the dot's disc): the first press selects the city, the second opens
-// the state under it.
+// inside Berlin lies 28 px or more from every city dot; else twice just below Berlin's own
+// dot (inside Berlin, off the dot's disc and the tooltip): the first press selects the
+// city, the second opens the state under it.
 struct StateTarget {
     QPointF point;
     int presses = 0;
@@ -83,7 +83,8 @@ StateTarget berlinTarget(const WeatherMapScreenState& weather) {
                 continue;
             const CityWeather& city = weather.cities().at(tap.index);
             const QPointF d = latLonToXY(germanyBounds, city.lat, city.lon, area) - QPointF(x, y);
-            if (city.name == u"Berlin" && std::hypot(d.x(), d.y()) > 10) beside = {{x, y}, 2};
+            // Below the dot: the selected city's tooltip stands above it.
+            if (city.name == u"Berlin" && d.y() < -10) beside = {{x, y}, 2};
         }
     }
     return beside;
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
 
     QQuickWindow* window = nullptr;
     bool weatherBeforeFrame = false, berlinBeforeFrame = false;
-    bool weatherShown = false, berlinShown = false;
+    bool weatherShown = false, berlinShown = false, secondPointShown = false;
     QTimer idleEnd;
     idleEnd.setSingleShot(true);
     double cpuStart = 0, wallStart = 0;
@@ -133,6 +134,20 @@ int main(int argc, char* argv[]) {
                     target.point + QPointF(weather->margin(), weather->margin()));
                 std::printf("berlin-presses %d\n", target.presses);
                 say("berlin-point %.0f %.0f", global.x(), global.y());
+            }
+            // Once Berlin is selected, the card below the map has made the map smaller: the
+            // second press goes just below Berlin's dot where it is now.
+            auto* weather = stateOf<WeatherMapScreenState>(window, "weatherTab");
+            if (weatherShown && !secondPointShown && weather && weather->selectedCity() &&
+                weather->selectedCity()->name == u"Berlin") {
+                for (const CityDotRow& dot : weather->dots()->rows()) {
+                    if (dot.name != u"Berlin") continue;
+                    secondPointShown = true;
+                    auto* frame =
+                        findByName<QQuickItem>(window->contentItem(), QStringLiteral("mapFrame"));
+                    const QPointF global = frame->mapToGlobal(dot.centre + QPointF(0, 12));
+                    say("berlin-point2 %.0f %.0f", global.x(), global.y());
+                }
             }
             if (berlinBeforeFrame && !berlinShown) {
                 berlinShown = true;

@@ -42,7 +42,8 @@ wait_line() {
     grep -m1 "^$2" "$1" && return 0
     sleep 0.05
   done
-  echo "no '$2' from the app within $3 s" >&2
+  echo "no '$2' from the app within $3 s; it said:" >&2
+  cat "$1" >&2
   return 1
 }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", 1000 * (b - a) }'; }
@@ -68,6 +69,8 @@ for run in $(seq "$RUNS"); do
   sleep 0.5
   if [ "$presses" = 2 ]; then
     xdotool click 1
+    read -r _ x y < <(wait_line "$out" berlin-point2 10)
+    xdotool mousemove "$x" "$y"
     sleep 0.5
   fi
   t2=$(date +%s.%N)
