@@ -29,12 +29,20 @@ struct GermanyMapTap {
 // A press on the Germany map: the nearest city within 28 px; else the state under the
 // point, testing Berlin and Bremen before the states that enclose them; else nothing.
 GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point);
+// The state under a point of the Germany map (an index into bundeslaender()), Berlin and
+// Bremen before the states that enclose them; -1 outside every state.
+qsizetype germanyStateAt(QSizeF area, QPointF point);
 // A press on a state's map: the index of the nearest city within 30 px, or -1 to clear.
 qsizetype stateMapTap(const QList<CityWeather>& cities, const GeoBox& stateBox, QSizeF area,
                       QPointF point);
 
 // The order in which the Germany map tests the states: indices into bundeslaender().
 const QList<qsizetype>& stateTapOrder();
+
+// A point well inside the state `index` of bundeslaender() that a press on the Germany map
+// resolves to that state (no state earlier in the tap order contains it): the place of the
+// state's keyboard button. Computed once.
+LatLon stateLabelPoint(qsizetype index);
 
 inline constexpr double germanyTooltipWidth = 160;
 inline constexpr double stateTooltipWidth = 150;

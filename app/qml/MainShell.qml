@@ -42,9 +42,9 @@ FocusScope {
                 objectName: "requestsTab"
                 bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
             }
-            EmptyTab {
+            WeatherMapScreen {
                 objectName: "weatherTab"
-                title: "Wetter"
+                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
             }
         }
     }

@@ -28,6 +28,12 @@ QtObject {
     readonly property color surface: "#1A1A2E"       // panels, cards, snack bars
     readonly property color navBar: "#121228"        // the navigation bar without blur
 
+    // The weather maps.
+    readonly property color mapFrame: "#12122B"      // the dark frame a map is drawn in
+    readonly property color mapTooltip: "#F2141428"  // a city's tooltip: dark, nearly opaque
+    readonly property color pageTop: "#1A1A3E"       // a state screen's gradient: top,
+    readonly property color pageBottom: "#0A0A1A"    //   through `window`, to the bottom
+
     // Text, icons and lines on the dark surfaces.
     readonly property color text: "#FFFFFF"
     readonly property color textStrong: "#D9FFFFFF"  // section heads

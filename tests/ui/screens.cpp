@@ -1,14 +1,17 @@
 // Saves a PNG of one state of the app, offscreen: olvani_screens <state> <file.png> [width]
 // States: loading, loaded, playing, error (the radio tab); requests-form,
 // requests-errors (sent blank), requests-locked (a Spotify link resolved),
-// requests-list (after four requests were sent) of the requests tab; weather.
+// requests-list (after four requests were sent) of the requests tab; weather (the weather
+// tab with its first city selected), berlin (Berlin's screen over the weather tab).
 // scripts/screens runs it against the local network.
 #include "find_item.h"
 #include "startup.h"
+#include "ui/bundesland_detail_screen_state.h"
 #include "ui/main_shell_state.h"
 #include "ui/player_screen_state.h"
 #include "ui/song_request_screen_state.h"
 #include "ui/toast_queue.h"
+#include "ui/weather_map_screen_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
@@ -79,7 +82,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(
             stderr,
             "usage: olvani_screens <loading|loaded|playing|error|requests-form|requests-errors|"
-            "requests-locked|requests-list|weather> <file.png>\n");
+            "requests-locked|requests-list|weather|berlin> <file.png>\n");
         return 64;
     }
     const QString state = QString::fromUtf8(argv[1]);
@@ -142,9 +145,28 @@ int main(int argc, char* argv[]) {
             auto* requests = qvariant_cast<SongRequestScreenState*>(tab->property("screenState"));
             ready = driveRequestsTab(state, requests, tab, started, sent) &&
                     screen->service()->statusesLoaded() && clock.elapsed() > 2500;
+        } else if (state == u"weather" || state == u"berlin") {
+            shell->setTab(2);
+            auto* weatherItem =
+                findByName<QQuickItem>(window->contentItem(), QStringLiteral("weatherTab"));
+            auto* weather =
+                qvariant_cast<WeatherMapScreenState*>(weatherItem->property("screenState"));
+            ready = !weather->loading() && clock.elapsed() > 2500;
+            // The weather tab with a city's tooltip and card.
+            if (ready && state == u"weather" && !weather->hasSelection()) weather->tapDot(0);
+            if (ready && state == u"berlin") {
+                if (!started) weather->openState(QStringLiteral("Berlin"));
+                started = true;
+                auto* page = findByName<QQuickItem>(window->contentItem(),
+                                                    QStringLiteral("bundeslandDetailScreen"));
+                auto* berlin =
+                    page
+                        ? qvariant_cast<BundeslandDetailScreenState*>(page->property("screenState"))
+                        : nullptr;
+                ready = berlin && !berlin->loading();
+            }
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
-            if (state == u"weather") shell->setTab(2);
         }
         if (!ready) {
             if (clock.elapsed() > 30000) {

@@ -12,6 +12,7 @@
 #include "service_fixture.h"
 #include "test_http_server.h"
 #include "ui/app_globals.h"
+#include "ui/city_map_state.h"
 #include "ui/toast_queue.h"
 
 #include <QQmlComponent>
@@ -55,6 +56,11 @@ struct UiFixture {
         stream = std::make_unique<test::LoopbackStream>(mp3());
         if (!stream->listen()) return false;
         server.setResponse(stationsPath, ScriptedResponse::json(stationsDocument()));
+        // The weather tab asks this server too (no cities), never the build's API base.
+        server.setResponse("/fm/api/weather/germany", ScriptedResponse::json(R"({"cities": []})"));
+        WeatherConfig weather;
+        weather.apiBaseUrl = server.baseUrl();
+        CityMapState::setDefaultConfig(weather);
         server.setResponse(schedulePath,
                            ScriptedResponse::json(fixture(QStringLiteral("schedule.json"))));
         server.setResponse(statusesPath,
@@ -111,6 +117,7 @@ struct UiFixture {
     }
 
     void tearDown() {
+        CityMapState::setDefaultConfig(std::nullopt);
         delete root.data();
         window.reset();
         engine.reset();

@@ -1,0 +1,49 @@
+import QtQuick
+import OlvaniFM
+
+// A city's dot on a weather map, a delegate of the state's `dots`: a tap, Enter or
+// Space selects the city, or clears the selection when the dot is drawn selected.
+// The dots follow the cities' order in the Tab chain.
+Item {
+    id: dot
+    required property int index
+    required property string name
+    required property real centreX
+    required property real centreY
+    required property real radius
+    required property color dotColor
+    required property bool selected
+    required property string accessibleName
+    signal tapped(int row)
+
+    objectName: "cityDot_" + name
+    x: centreX - radius
+    y: centreY - radius
+    width: 2 * radius
+    height: 2 * radius
+    activeFocusOnTab: true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: dot.tapped(dot.index)
+    Keys.onReturnPressed: dot.tapped(dot.index)
+    Keys.onEnterPressed: dot.tapped(dot.index)
+    Keys.onSpacePressed: dot.tapped(dot.index)
+
+    CityDotPainter {
+        anchors.centerIn: parent
+        width: implicitWidth
+        height: implicitHeight
+        color: dot.dotColor
+        radius: dot.radius
+        selected: dot.selected
+    }
+    FocusRing {
+        radiusOf: dot.radius
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: dot.tapped(dot.index)
+    }
+}

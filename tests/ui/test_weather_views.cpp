@@ -1,0 +1,195 @@
+// The weather tab and a state's screen as the listener uses them, offscreen against a
+// loopback server: dots, tooltip and card from a click, a click inside Berlin opening
+// Berlin's screen over the fancy route, the keyboard's path through the cities and the
+// states, and the German line after a failed load.
+#include "core/germany_states.h"
+#include "ui/bundesland_detail_screen_state.h"
+#include "ui/weather_map_screen_state.h"
+#include "ui_fixture.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
+
+using namespace olvani;
+using namespace olvani::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kHost = R"(
+import QtQuick
+import OlvaniFM
+RouteHost {
+    id: host
+    Component.onCompleted: Routes.host = host
+    WeatherMapScreen { objectName: "screen"; anchors.fill: parent; bottomInset: 0 }
+}
+)";
+
+const QByteArray germanyPath = "/fm/api/weather/germany";
+const QByteArray germanyBody = R"({"cities": [
+  {"name": "Hamburg", "lat": 53.55, "lon": 9.99, "temp": 5, "feelsLike": 2,
+   "description": "bedeckt", "humidity": 81, "wind": 12},
+  {"name": "Köln", "lat": 50.94, "lon": 6.96, "temp": 8},
+  {"name": "München", "lat": 48.14, "lon": 11.58, "temp": -5}
+]})";
+
+struct WeatherView {
+    TestHttpServer server;
+    UiFixture fx;
+    QQuickItem* host = nullptr;
+    QQuickItem* screen = nullptr;
+    WeatherMapScreenState* state = nullptr;
+
+    bool open(const ScriptedResponse& answer) {
+        if (!server.listen()) return false;
+        server.setResponse(germanyPath, answer);
+        server.setResponse("/fm/api/weather", ScriptedResponse::json(R"({"temp_c": 12})"));
+        WeatherConfig config;
+        config.apiBaseUrl = server.baseUrl();
+        config.germanyTimeout = config.cityTimeout = 2s;
+        CityMapState::setDefaultConfig(config);
+        host = fx.load(kHost, {800, 1000});
+        if (!host) return false;
+        screen = UiFixture::find(host, QStringLiteral("screen"));
+        state = qvariant_cast<WeatherMapScreenState*>(screen->property("screenState"));
+        return state && fx.waitFor([&] { return !state->loading(); }, 5000);
+    }
+    ~WeatherView() {
+        fx.tearDown();
+        CityMapState::setDefaultConfig(std::nullopt);
+    }
+
+    int depth() const { return host->property("depth").toInt(); }
+    QQuickItem* page() const {
+        return UiFixture::find(host, QStringLiteral("bundeslandDetailScreen"));
+    }
+    // A place on the Germany map in window coordinates.
+    QPoint scenePoint(LatLon at) const {
+        auto* frame = UiFixture::find(screen, QStringLiteral("mapFrame"));
+        const QPointF p = latLonToXY(germanyBounds, at.lat, at.lon, state->viewArea()) +
+                          QPointF(state->margin(), state->margin());
+        return frame->mapToScene(p).toPoint();
+    }
+    // Presses `key` until the item called `name` has the focus, 40 times at most.
+    bool tabTo(const QString& name, Qt::Key key) {
+        for (int i = 0; i < 40 && focused() != name; ++i) QTest::keyClick(fx.window.get(), key);
+        return focused() == name;
+    }
+    QString focused() const {
+        QQuickItem* item = fx.window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+};
+
+}  // namespace
+
+class TestWeatherViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clickDotThenOpenBerlin() {
+        WeatherView v;
+        QVERIFY(v.open(ScriptedResponse::json(germanyBody)));
+        QVERIFY(!UiFixture::find(v.screen, QStringLiteral("loadingText"))->isVisible());
+        auto* attribution = UiFixture::find(v.screen, QStringLiteral("attribution"));
+        QVERIFY(attribution->isVisible());
+        QCOMPARE(attribution->property("text").toString(), mapAttribution.toString());
+        QVERIFY(UiFixture::find(v.screen, QStringLiteral("legend"))->isVisible());
+        QVERIFY(!UiFixture::find(v.screen, QStringLiteral("weatherProblem"))->isVisible());
+
+        auto* hamburg = UiFixture::find(v.screen, QStringLiteral("cityDot_Hamburg"));
+        QVERIFY(hamburg && hamburg->isVisible());
+        QTest::mouseClick(
+            v.fx.window.get(), Qt::LeftButton, {},
+            hamburg->mapToScene(QPointF(hamburg->width() / 2, hamburg->height() / 2)).toPoint());
+        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));
+        auto* card = UiFixture::find(v.screen, QStringLiteral("detailCard"));
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(card->property("city").toMap().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("Hamburg"));
+        // The tooltip's place assumes at most 130 px: it must not cover the dot.
+        auto* tooltip = UiFixture::find(v.screen, QStringLiteral("tooltip"));
+        QVERIFY(tooltip->isVisible());
+        QVERIFY2(tooltip->height() <= 130, qPrintable(QString::number(tooltip->height())));
+
+        // A press inside Berlin, away from every dot, opens Berlin's screen.
+        QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, v.scenePoint({52.52, 13.41}));
+        QCOMPARE(v.depth(), 1);
+        QQuickItem* page = v.page();
+        QVERIFY(page);
+        QCOMPARE(page->property("bundesland").toString(), QStringLiteral("Berlin"));
+        auto* pageState =
+            qvariant_cast<BundeslandDetailScreenState*>(page->property("screenState"));
+        QTRY_VERIFY(!pageState->loading());
+        QCOMPARE(pageState->dots()->count(), 3);
+        QTRY_VERIFY(UiFixture::find(page, QStringLiteral("cityDot_Spandau"))->isVisible());
+        pageState->tapDot(1);
+        auto* compact = UiFixture::find(page, QStringLiteral("tooltip"));
+        QTRY_VERIFY(compact->isVisible());
+        QVERIFY2(compact->height() <= 44, qPrintable(QString::number(compact->height())));
+        QVERIFY(UiFixture::find(page, QStringLiteral("attribution"))->isVisible());
+        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));  // kept
+
+        QTest::keyClick(v.fx.window.get(), Qt::Key_Escape);
+        QCOMPARE(v.depth(), 0);
+    }
+
+    void keyboardReachesCitiesThenStates() {
+        WeatherView v;
+        QVERIFY(v.open(ScriptedResponse::json(germanyBody)));
+        v.fx.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(v.fx.window.get()));
+
+        QStringList order;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(v.fx.window.get(), Qt::Key_Tab);
+            order << v.focused();
+        }
+        const QStringList expected{
+            QStringLiteral("cityDot_Hamburg"), QStringLiteral("cityDot_Köln"),
+            QStringLiteral("cityDot_München"), QStringLiteral("stateButton_Berlin"),
+            QStringLiteral("stateButton_Bremen")};
+        const qsizetype first = order.indexOf(expected.first());
+        QVERIFY2(first >= 0, qPrintable(order.join(u' ')));
+        QCOMPARE(order.mid(first, expected.size()), expected);
+
+        // Back to Köln: Enter shows its tooltip and card, Enter again hides them.
+        QVERIFY(v.tabTo(QStringLiteral("cityDot_Köln"), Qt::Key_Backtab));
+        QTest::keyClick(v.fx.window.get(), Qt::Key_Return);
+        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Köln"));
+        QCOMPARE(v.focused(), QStringLiteral("cityDot_Köln"));  // the dot keeps the focus
+        QTest::keyClick(v.fx.window.get(), Qt::Key_Return);
+        QVERIFY(!v.state->selectedCity());
+
+        QVERIFY(v.tabTo(QStringLiteral("stateButton_Bremen"), Qt::Key_Tab));
+        QTest::keyClick(v.fx.window.get(), Qt::Key_Enter);
+        QCOMPARE(v.depth(), 1);
+        QCOMPARE(v.page()->property("bundesland").toString(), QStringLiteral("Bremen"));
+        QTest::keyClick(v.fx.window.get(), Qt::Key_Escape);
+        QCOMPARE(v.depth(), 0);
+    }
+
+    void failedLoadSaysSoInGerman() {
+        WeatherView v;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("status 503")));
+        QVERIFY(v.open(ScriptedResponse::json("{}", 503)));
+        auto* problem = UiFixture::find(v.screen, QStringLiteral("weatherProblem"));
+        QTRY_VERIFY(problem->isVisible());
+        QVERIFY(problem->property("text").toString().contains(u"nicht verfügbar"));
+        QVERIFY(!UiFixture::find(v.screen, QStringLiteral("loadingText"))->isVisible());
+        QVERIFY(UiFixture::find(v.screen, QStringLiteral("mapFrame"))->isVisible());
+
+        v.server.setResponse(germanyPath, ScriptedResponse::json(germanyBody));
+        QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {},
+                          UiFixture::find(v.screen, QStringLiteral("refresh"))
+                              ->mapToScene(QPointF(10, 10))
+                              .toPoint());
+        QTRY_COMPARE(v.state->dots()->count(), 3);
+        QTRY_VERIFY(!problem->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWeatherViews)
+#include "test_weather_views.moc"
