@@ -11,6 +11,7 @@ app in the same run. Each renderer configuration gets its own start of the app:
   playing         CPU share while a station plays, radio tab visible
   minimised       CPU share while a station plays, window minimised by the window manager
   rss             peak resident memory of the app
+  next            `playerctl -p olvani_fm next` (a media key) to the next station's sound
   requests        CPU share with the requests tab shown and idle; press of the send button to
                   the new request's card in the list (read through AT-SPI, so the app runs with
                   its accessibility bridge for this figure)
@@ -35,7 +36,7 @@ import tone  # noqa: E402
 from desktop import Desktop, Process, white_mask, window_origin, window_state  # noqa: E402
 from mpv_peer import Mpv  # noqa: E402
 
-SECTIONS = ("launch", "idle", "click", "playing", "minimised", "requests")
+SECTIONS = ("launch", "idle", "click", "playing", "minimised", "next", "requests")
 CONFIGS = {
     # The app as scripts/run starts it: whatever renderer the app and Qt choose.
     "default": {},
@@ -213,6 +214,8 @@ class Bench:
                 time.sleep(2.0)
             if "click" in sections:
                 self.click_rounds(label, out, origin)
+            if "next" in sections:
+                self.next_rounds(label, out, origin)
             if "playing" in sections or "minimised" in sections:
                 self.click_and_wait(self.stations[0], origin)
                 time.sleep(3.0)
@@ -244,6 +247,27 @@ class Bench:
         if self.args.verbose:
             say(f"app click at {t0:.6f} (monotonic), sound after {fmt(heard)}")
         return heard
+
+    # -- the media key Next --------------------------------------------------------------------
+
+    def next_rounds(self, label, out, origin):
+        """While a station plays, `playerctl next` (what a media key does) to the next
+        station's tone; the stations follow each other in the list's order."""
+        n = len(self.stations)
+        self.click_and_wait(self.stations[0], origin)
+        time.sleep(1.5)
+        times = []
+        for r in range(self.args.runs):
+            nxt = self.stations[(r + 1) % n]
+            t0 = time.monotonic()
+            playerctl("next")
+            heard = self.monitor.onset(nxt.freq, t0)
+            say(label, f"next round {r}: -> {nxt.id} {fmt(heard)}")
+            times.append(heard)
+            time.sleep(1.0)
+        playerctl("stop")
+        self.monitor.wait_silence(self.freqs)
+        out["next"] = times
 
     # -- song requests -------------------------------------------------------------------------
 
@@ -403,6 +427,10 @@ class Bench:
                                  f"{ms(app_m, fl)} / {ms(mpv_m, fl)}"
                                  f"  ratio app/mpv {ratio(app_m, mpv_m)}",
                                  "<= 40 ms, <= mpv"))
+            if "next" in out:
+                rows.append(("playerctl next to the next station's sound (median)",
+                             f"{fmt(median(out['next']))}  n={count(out['next'])}",
+                             "<= 0.25 s"))
             width = max(len(r[0]) for r in rows) + 2
             for name, value, goal in rows:
                 print(f"  {name:<{width}} {value:<36} {goal}")
