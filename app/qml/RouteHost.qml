@@ -14,6 +14,8 @@ FocusScope {
     property var routes: []
     // The kinds of routes, handed out by the Routes singleton.
     readonly property Component fancyRoute: Component { FancyRoute {} }
+    readonly property Component sheetRoute: Component { SheetRoute {} }
+    readonly property Component tunerRoute: Component { TunerRoute {} }
 
     Item {
         id: homeHolder

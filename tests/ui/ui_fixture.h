@@ -25,6 +25,20 @@
 
 namespace olvani::testing {
 
+// A route host over a mini player (the sheet and the tuner open from it);
+// `service` is required, `bar` is the bar's state.
+inline const QByteArray kBarInRouteHost = R"(
+import QtQuick
+import OlvaniFM
+RouteHost {
+    id: host
+    required property LiveRadioService service
+    readonly property alias bar: miniBar.barState
+    Component.onCompleted: Routes.host = host
+    MiniPlayerBar { id: miniBar; y: 8; x: 100; width: 600; height: 72; service: host.service }
+}
+)";
+
 struct UiFixture {
     TestHttpServer server;
     FakePrefs prefs;
