@@ -14,6 +14,12 @@ Item {
     property real focusRadius: 12
     signal revealed
 
+    // The gesture was taken away (the press became a drag of what holds the
+    // view): the charge unwinds as on a release.
+    function cancel() {
+        st.release()
+    }
+
     HoldToRevealState {
         id: st
         onRevealed: hold.revealed()

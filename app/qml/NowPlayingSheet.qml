@@ -58,6 +58,8 @@ Item {
         scrollable: flick
         visible: st.hasStation
         onCloseRequested: page.close()
+        // A press on the disc that turns into a drag of the sheet charges nothing.
+        onDraggingChanged: if (dragging) hold.cancel()
 
         Rectangle {
             id: panel

@@ -11,7 +11,7 @@ Item {
     property string key
     // {live, status, name, genre, frequency, nowPlaying, listeners}
     property var card: ({})
-    readonly property color dotColor: card.live ? Theme.live : Theme.orange
+    readonly property color dotColor: card.card.live ? Theme.live : Theme.orange
 
     Column {
         anchors { fill: parent; margins: 16 }

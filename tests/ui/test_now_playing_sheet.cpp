@@ -2,6 +2,7 @@
 // host: its own player-state mapping, drag to dismiss with real pointer
 // events, volume and mute through the player, the trend table, and the held
 // disc that opens the tuner over it.
+#include "ui/effect_clock.h"
 #include "ui/mini_player_bar_state.h"
 #include "ui/now_playing_sheet.h"
 #include "ui/play_state.h"
@@ -54,6 +55,7 @@ private slots:
                                      u"Peak 20"_qs}));
         QCOMPARE(find("volumeLabel")->property("text").toString(), QStringLiteral("100%"));
         QVERIFY(find("trendPanel")->isVisible());
+        fx->saveScreen(u"now-playing-sheet"_qs);
     }
 
     void playingAnimatesTheDisc() {
@@ -156,6 +158,7 @@ private slots:
         auto* model = qvariant_cast<TrendTableModel*>(table->property("model"));
         QCOMPARE(model->rowCount(), int(fx->service->trendOf(u"pop"_qs).size()));
         QVERIFY(model->rowCount() > 0);
+        fx->saveScreen(u"trend-table"_qs);
     }
 
     void tableOf80Samples() {
@@ -194,6 +197,41 @@ private slots:
         QTest::keyClick(fx->window.get(), Qt::Key_Escape);
         QCOMPARE(depth(), 1);
         QVERIFY(find("nowPlayingSheet"));
+    }
+
+    // A press on the disc that turns into a drag of the sheet charges nothing.
+    void dragFromTheDiscCancelsTheHold() {
+        QVERIFY(open());
+        const QPoint disc = centreOf("disc");
+        QTest::mousePress(fx->window.get(), Qt::LeftButton, Qt::NoModifier, disc);
+        for (int dy = 10; dy <= 100; dy += 10) {
+            QTest::qWait(30);
+            QTest::mouseMove(fx->window.get(), disc + QPoint(0, dy));
+        }
+        QCOMPARE(find("dismissibleSheet")->property("offset").toDouble(), 100.0);
+        QTest::qWait(1500);  // long past a full hold
+        QTest::mouseRelease(fx->window.get(), Qt::LeftButton, Qt::NoModifier,
+                            disc + QPoint(0, 100));
+        QCOMPARE(depth(), 1);
+        QVERIFY(!UiFixture::find(_host, u"secretTuner"_qs));
+    }
+
+    // The glow runs 0 → 1 → 0 over 2 × 2 s; the artwork 0 → 1, then again from 0.
+    void effectClockValues_data() {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<bool>("alternate");
+        QTest::addColumn<double>("value");
+        QTest::newRow("glow rising") << qint64(500) << true << 0.25;
+        QTest::newRow("glow at the top") << qint64(2000) << true << 1.0;
+        QTest::newRow("glow falling") << qint64(2500) << true << 0.75;
+        QTest::newRow("glow, next cycle") << qint64(4500) << true << 0.25;
+        QTest::newRow("art") << qint64(2500) << false << 0.25;
+        QTest::newRow("art wraps") << qint64(2000) << false << 0.0;
+    }
+    void effectClockValues() {
+        QFETCH(qint64, ms);
+        QFETCH(bool, alternate);
+        QTEST(EffectClock::valueAt(ms, 2000, alternate), "value");
     }
 
 private:

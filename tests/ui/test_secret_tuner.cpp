@@ -206,6 +206,9 @@ private slots:
             return card && card->property("text").toString() == u"OLVANI POP"_qs;
         }));
         QVERIFY(UiFixture::find(screen, u"tuneIn"_qs)->isVisible());
+        QCOMPARE(UiFixture::find(screen, u"cardStatus"_qs)->property("color").value<QColor>(),
+                 QColor(0xFF00E676));  // live: green
+        fx.saveScreen(u"tuner-station"_qs);
 
         QTest::keyClick(fx.window.get(), Qt::Key_Right);
         QCOMPARE(st->freq(), 94.0);
@@ -218,6 +221,7 @@ private slots:
             return ghost && ghost->isVisible();
         }));
         QVERIFY(!UiFixture::find(screen, u"tuneIn"_qs)->isVisible());
+        fx.saveScreen(u"tuner-ghost"_qs);
         QTest::keyClick(fx.window.get(), Qt::Key_Return);  // nothing to tune in on the ghost
         QCOMPARE(host->property("depth").toInt(), 1);
 

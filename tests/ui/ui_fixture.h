@@ -155,6 +155,16 @@ struct UiFixture {
         return nullptr;
     }
 
+    // With OLVANI_SCREENS_DIR set, saves the window as <dir>/<name>.png (after
+    // `settleMs`, for transitions to end): the pictures of a view's states.
+    void saveScreen(const QString& name, int settleMs = 600) {
+        const QString dir = qEnvironmentVariable("OLVANI_SCREENS_DIR");
+        if (dir.isEmpty() || !window) return;
+        QTest::qWait(settleMs);
+        const QString file = dir + u'/' + name + u".png";
+        if (!window->grabWindow().save(file)) qWarning() << "could not save" << file;
+    }
+
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10'000) {
         return QTest::qWaitFor(condition, timeoutMs);
     }
