@@ -5,6 +5,8 @@
 # the app's CPU share of one core over N seconds while the sheet is open and
 # playing, and while the tuner is open and idle on the ghost station.
 # Usage: bench/ui/sheet_tuner.sh [build dir] [seconds]
+# With SHOTS=<folder>, saves the screen at each measured state (to check what
+# was measured).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../../scripts/lib.sh
@@ -39,10 +41,17 @@ for _ in $(seq 100); do
 done
 [ -n "$wid" ] || { log "the app's window did not show"; cat "$RUNTIME/app.log" >&2; exit 1; }
 xdotool windowsize "$wid" 1280 800 windowmove "$wid" 0 0
+# No window manager on Xvfb: give the window the keyboard as a desktop would.
+xdotool windowfocus --sync "$wid"
 sleep 6  # start-up, stations and statuses
 
 ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
 hz=$(getconf CLK_TCK)
+shot() {
+  [ -n "${SHOTS:-}" ] || return 0
+  gst-launch-1.0 -q ximagesrc display-name="$DISPLAY" num-buffers=1 ! videoconvert ! pngenc \
+    ! filesink location="$SHOTS/$1.png" >/dev/null 2>&1 || log "no picture of $1"
+}
 cpu() {  # label: the CPU share over the window
   local t0 s0 t1 s1
   t0=$(ticks); s0=$(date +%s.%N)
@@ -57,6 +66,7 @@ xdotool mousemove 300 104 sleep 0.3 key space
 sleep 3
 xdotool click 1
 sleep 2
+shot sheet
 cpu "sheet open, playing:"
 
 # Hold the disc for 1.7 s (the first control of the sheet, held by keyboard so
@@ -66,4 +76,5 @@ sleep 1.5
 # Keyboard to the ghost at 107.9 MHz (0.1 MHz a press).
 xdotool key --delay 15 --repeat 160 Right
 sleep 2
+shot ghost
 cpu "tuner open, idle on the ghost:"

@@ -199,6 +199,19 @@ private slots:
         QVERIFY(find("nowPlayingSheet"));
     }
 
+    // The keyboard: Tab goes into the sheet (first the disc), not to the screen
+    // below its barrier; Space held on the disc opens the tuner.
+    void keyboardReachesTheDisc() {
+        QVERIFY(open());
+        QTest::keyClick(fx->window.get(), Qt::Key_Tab);
+        QQuickItem* focused = fx->window->activeFocusItem();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QStringLiteral("discHold"));
+        QTest::keyPress(fx->window.get(), Qt::Key_Space);
+        QVERIFY(fx->waitFor([&] { return depth() == 2; }, 2500));
+        QTest::keyRelease(fx->window.get(), Qt::Key_Space);
+    }
+
     // A press on the disc that turns into a drag of the sheet charges nothing.
     void dragFromTheDiscCancelsTheHold() {
         QVERIFY(open());
