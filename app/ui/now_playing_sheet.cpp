@@ -44,7 +44,11 @@ void NowPlayingSheetState::setInitialPlayState(PlayState state) {
 
 void NowPlayingSheetState::componentComplete() {
     _initialised = true;
-    _playState = _initialPlayState;
+    // Bindings read the state before this point: tell them it changed.
+    if (_playState != _initialPlayState) {
+        _playState = _initialPlayState;
+        emit playStateChanged();
+    }
     if (_service) {
         connect(_service, &LiveRadioService::changed, this,
                 &NowPlayingSheetState::_onServiceChanged);

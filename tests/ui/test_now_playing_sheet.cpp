@@ -34,8 +34,8 @@ private slots:
     void idlePlayerShowsPlayWhileTheBarConnects() {
         QVERIFY(open());
         QCOMPARE(_sheet->playState(), PlayState::idle);
-        QCOMPARE(find("playIcon")->property("name").toString(), QStringLiteral("play_arrow"));
-        QVERIFY(find("playIcon")->isVisible());
+        QCOMPARE(sheetIcon()->property("name").toString(), QStringLiteral("play_arrow"));
+        QVERIFY(sheetIcon()->isVisible());
 
         NowPlayingSheetState direct;
         direct.setInitialPlayState(PlayState::buffering);
@@ -62,13 +62,26 @@ private slots:
         QVERIFY(open());
         click("sheetPlay");
         QVERIFY(fx->waitFor([&] { return _sheet->playState() == PlayState::playing; }));
-        QCOMPARE(find("playIcon")->property("name").toString(), QStringLiteral("pause"));
+        QCOMPARE(sheetIcon()->property("name").toString(), QStringLiteral("pause"));
         QCOMPARE(find("discLabel")->property("text").toString(), QStringLiteral("LIVE"));
         const double t0 = find("disc")->property("t").toDouble();
         QVERIFY(fx->waitFor([&] { return find("disc")->property("t").toDouble() != t0; }, 2000));
         click("stop");
         QVERIFY(!fx->handler->wantPlaying);
         QCOMPARE(find("discLabel")->property("text").toString(), QStringLiteral("OLVANI POP"));
+    }
+
+    // Opened while audio plays: the sheet shows it from the start.
+    void openedWhilePlaying() {
+        QVERIFY(open());
+        click("sheetPlay");
+        QVERIFY(fx->waitFor([&] { return _sheet->playState() == PlayState::playing; }));
+        QTest::keyClick(fx->window.get(), Qt::Key_Escape);
+        QVERIFY(fx->waitFor([&] { return !find("nowPlayingSheet"); }, 2000));
+        QTest::mouseClick(fx->window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 44));
+        QVERIFY(find("nowPlayingSheet"));
+        QCOMPARE(sheetIcon()->property("name").toString(), QStringLiteral("pause"));
+        QCOMPARE(find("discLabel")->property("text").toString(), QStringLiteral("LIVE"));
     }
 
     void dragToDismiss_data() {
@@ -262,6 +275,8 @@ private:
         return _sheet &&
                fx->waitFor([&] { return frame->property("progress").toDouble() >= 1; }, 2000);
     }
+    // The sheet's own play icon (the mini player below has one too).
+    QQuickItem* sheetIcon() const { return UiFixture::find(find("sheetPlay"), u"playIcon"_qs); }
     int depth() const { return _host->property("depth").toInt(); }
     MiniPlayerBarState* bar() const {
         return qvariant_cast<MiniPlayerBarState*>(_host->property("bar"));
