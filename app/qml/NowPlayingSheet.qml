@@ -36,14 +36,18 @@ Item {
     }
 
     // The glow pulse (0.5..1, 2 s each way) and the artwork's 6 s cycle while playing.
+    // Both change slowly: 10 updates a second are smooth enough and keep the
+    // open sheet cheap while the radio plays for hours.
     EffectClock {
         id: glowClock
         duration: 2000
+        interval: 100
         alternate: true
     }
     EffectClock {
         id: artClock
         duration: 6000
+        interval: 100
         running: st.playing
     }
     readonly property real g: 0.5 * glowClock.value + 0.5

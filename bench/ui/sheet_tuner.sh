@@ -61,20 +61,20 @@ cpu() {  # label: the CPU share over the window
     'BEGIN { printf "%-34s %5.1f %% of one core (%.0f s)\n", l, 100 * t / hz / (s1 - s0), s1 - s0 }'
 }
 
-# Play the selected station (Space on no control), then tap the mini player.
-xdotool mousemove 300 104 sleep 0.3 key space
+# Play the selected station (the mini player's play button), then tap the bar.
+xdotool mousemove 1204 104 sleep 0.3 click 1
 sleep 3
-xdotool click 1
+xdotool mousemove 300 104 sleep 0.3 click 1
 sleep 2
 shot sheet
 cpu "sheet open, playing:"
 
-# Hold the disc for 1.7 s (the first control of the sheet, held by keyboard so
-# that it does not depend on the sheet's layout): the tuner swings in.
-xdotool key Tab sleep 0.3 keydown space sleep 1.7 keyup space
+# Hold the disc for 1.7 s: the tuner swings in. (y 230 lies on the disc whether
+# or not the sheet shows its history of tracks yet.)
+xdotool mousemove 640 230 sleep 0.3 mousedown 1 sleep 1.7 mouseup 1
 sleep 1.5
 # Keyboard to the ghost at 107.9 MHz (0.1 MHz a press).
-xdotool key --delay 15 --repeat 160 Right
+xdotool key --delay 15 --repeat 250 Right  # clamps at 108.0, on the ghost
 sleep 2
 shot ghost
 cpu "tuner open, idle on the ghost:"
