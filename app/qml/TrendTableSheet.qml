@@ -21,8 +21,9 @@ Item {
         objectName: "trendTablePanel"
         x: (page.width - width) / 2
         width: Math.min(page.width, 640)
-        height: 0.72 * page.height
-        y: page.height - height
+        // 0.72 of the window high; the rounding of the bottom corners lies below its edge.
+        height: 0.72 * page.height + radius
+        y: page.height - 0.72 * page.height
         radius: 24
         color: Theme.sheet
         // Presses on the panel stay on it (the barrier behind closes the sheet).
@@ -74,7 +75,7 @@ Item {
         ListView {
             id: list
             objectName: "trendRows"
-            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; topMargin: 4 }
+            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; topMargin: 4; bottomMargin: parent.radius }
             clip: true
             model: rows
             boundsBehavior: Flickable.StopAtBounds
