@@ -6,7 +6,7 @@ Item {
     id: bar
     property LiveRadioService service
     readonly property alias barState: st
-    // Opens the now-playing sheet; the state asks for it only with a station.
+    // A tap with a station: the bar opens the now-playing sheet over the window.
     signal nowPlayingRequested
 
     implicitHeight: 72
@@ -15,7 +15,21 @@ Item {
     MiniPlayerBarState {
         id: st
         service: bar.service
-        onNowPlayingRequested: bar.nowPlayingRequested()
+        onNowPlayingRequested: {
+            bar.nowPlayingRequested()
+            Routes.push(nowPlayingSheet,
+                {service: bar.service, bar: st, initialPlayState: st.playState}, Routes.sheet)
+        }
+        onSecretTunerRequested: (stations) => Routes.push(secretTuner,
+            {stations: stations, bar: st}, Routes.tuner)
+    }
+    Component {
+        id: nowPlayingSheet
+        NowPlayingSheet {}
+    }
+    Component {
+        id: secretTuner
+        SecretTunerScreen {}
     }
 
     // The glow while playing.

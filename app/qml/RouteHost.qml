@@ -14,12 +14,17 @@ FocusScope {
     property var routes: []
     // The kinds of routes, handed out by the Routes singleton.
     readonly property Component fancyRoute: Component { FancyRoute {} }
+    readonly property Component sheetRoute: Component { SheetRoute {} }
+    readonly property Component tunerRoute: Component { TunerRoute {} }
 
     Item {
         id: homeHolder
         anchors.fill: parent
         focus: host.routes.length === 0
         visible: !host.coveredBelow(-1)
+        // Under a route only the topmost one takes input, so the keyboard's
+        // Tab stays in it and does not wander to the screen below.
+        enabled: host.routes.length === 0
     }
 
     // True when a fully open opaque route lies above index `i` (-1: the home screen).
@@ -43,6 +48,7 @@ FocusScope {
         f.page = p
         f.closeRequested.connect(() => host.close(f))
         f.visible = Qt.binding(() => !host.coveredBelow(host.routes.indexOf(f)))
+        f.enabled = Qt.binding(() => host.routes.indexOf(f) === host.routes.length - 1)
         routes = routes.concat([f])
         opening.createObject(host, {target: f}).start()
         f.forceActiveFocus()

@@ -12,6 +12,8 @@ QtObject {
 
     // The kinds of routes (RouteFrame components the host provides).
     readonly property Component fancy: host ? host.fancyRoute : null
+    readonly property Component sheet: host ? host.sheetRoute : null
+    readonly property Component tuner: host ? host.tunerRoute : null
 
     function push(page, properties, frame) {
         if (!host) {

@@ -43,6 +43,14 @@ QtObject {
     readonly property color hairline: "#1FFFFFFF"    // faint borders
     readonly property color focusRing: "#FFFFFF"     // the keyboard focus, on every control
 
+    // The now-playing sheet and the hidden tuner.
+    readonly property color sheet: "#12122B"         // the panels of the bottom sheets
+    readonly property color scrim: "#8A000000"       // the barrier behind a bottom sheet
+    readonly property color black: "#000000"         // the barrier behind the tuner
+    readonly property color tunerBackground: "#120C08"  // the tuner's near-black
+    readonly property color tunerInk: "#1B120B"      // dark brown on amber; the ghost card's ground
+    readonly property color tunerScale: "#FFD180"    // the scale's light amber
+
     // Shared sizes.
     readonly property int contentMaxWidth: 1200      // the content is centred up to this width
     readonly property int pagePadding: 16

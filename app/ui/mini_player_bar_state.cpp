@@ -103,7 +103,20 @@ void MiniPlayerBarState::stop() {
 }
 
 void MiniPlayerBarState::openNowPlaying() {
-    if (hasStation()) emit nowPlayingRequested();
+    if (!hasStation()) return;
+    haptic(HapticKind::selectionClick);
+    emit nowPlayingRequested();
+}
+
+QList<TunerStation> MiniPlayerBarState::buildTunerStations() const {
+    if (!_service) return {};
+    return olvani::buildTunerStations(_service->stations(),
+                                      [this](const QString& id) { return _service->statusOf(id); });
+}
+
+void MiniPlayerBarState::openSecretTuner() {
+    haptic(HapticKind::heavyImpact);
+    emit secretTunerRequested(QVariant::fromValue(buildTunerStations()));
 }
 
 }  // namespace olvani

@@ -5,7 +5,10 @@
 // when it unmutes.
 #pragma once
 
+#include "core/tuner.h"
 #include "ui/radio_view_state.h"
+
+#include <QVariant>
 
 namespace olvani {
 
@@ -48,10 +51,16 @@ public:
     Q_INVOKABLE void setVolume(double volume);
     // A tap on the bar: asks for the now-playing sheet when there is a station.
     Q_INVOKABLE void openNowPlaying();
+    // The sheet's disc was held: asks for the hidden tuner with this moment's stations.
+    Q_INVOKABLE void openSecretTuner();
+    // One tuner entry per station of the service, in its order.
+    QList<TunerStation> buildTunerStations() const;
 
 signals:
     void volumeChanged();
     void nowPlayingRequested();
+    // `stations` is a QList<TunerStation>; tuning in plays through playStationById(id, false).
+    void secretTunerRequested(const QVariant& stations);
 
 protected:
     void _onSubscribed(FmBaseHandler* handler) override;

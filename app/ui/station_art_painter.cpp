@@ -53,11 +53,18 @@ void StationArtPainter::setCornerRadius(double radius) {
     emit cornerRadiusChanged();
 }
 
+void StationArtPainter::setRoundBottom(bool round) {
+    if (round == _roundBottom) return;
+    _roundBottom = round;
+    update();
+    emit cornerRadiusChanged();
+}
+
 void StationArtPainter::paint(QPainter* painter) {
     if (_cornerRadius > 0) {
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, width(), height() + _cornerRadius), _cornerRadius,
-                            _cornerRadius);
+        const double below = _roundBottom ? 0 : _cornerRadius;
+        clip.addRoundedRect(QRectF(0, 0, width(), height() + below), _cornerRadius, _cornerRadius);
         painter->setClipPath(clip);
     }
     paintArt(*painter, QRectF(0, 0, width(), height()), _art, _t, _opacity);

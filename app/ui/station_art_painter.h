@@ -24,6 +24,8 @@ class StationArtPainter : public QQuickPaintedItem {
     // Rounds the top corners (the card's frame); 0 draws a plain rectangle.
     Q_PROPERTY(
         double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+    // Rounds the bottom corners as well (the sheet's disc).
+    Q_PROPERTY(bool roundBottom READ roundBottom WRITE setRoundBottom NOTIFY cornerRadiusChanged)
 public:
     explicit StationArtPainter(QQuickItem* parent = nullptr);
 
@@ -37,6 +39,8 @@ public:
     const StationArt& art() const { return _art; }
     double cornerRadius() const { return _cornerRadius; }
     void setCornerRadius(double radius);
+    bool roundBottom() const { return _roundBottom; }
+    void setRoundBottom(bool round);
 
     void paint(QPainter* painter) override;
     static void paintArt(QPainter& painter, const QRectF& rect, const StationArt& art, double t,
@@ -54,6 +58,7 @@ private:
     double _t = 0;
     double _opacity = 1.0;
     double _cornerRadius = 0;
+    bool _roundBottom = false;
 };
 
 }  // namespace olvani

@@ -26,6 +26,20 @@
 
 namespace olvani::testing {
 
+// A route host over a mini player (the sheet and the tuner open from it);
+// `service` is required, `bar` is the bar's state.
+inline const QByteArray kBarInRouteHost = R"(
+import QtQuick
+import OlvaniFM
+RouteHost {
+    id: host
+    required property LiveRadioService service
+    readonly property alias bar: miniBar.barState
+    Component.onCompleted: Routes.host = host
+    MiniPlayerBar { id: miniBar; y: 8; x: 100; width: 600; height: 72; service: host.service }
+}
+)";
+
 struct UiFixture {
     TestHttpServer server;
     FakePrefs prefs;
@@ -146,6 +160,16 @@ struct UiFixture {
             if (T* hit = find<T>(child, name)) return hit;
         }
         return nullptr;
+    }
+
+    // With OLVANI_SCREENS_DIR set, saves the window as <dir>/<name>.png (after
+    // `settleMs`, for transitions to end): the pictures of a view's states.
+    void saveScreen(const QString& name, int settleMs = 600) {
+        const QString dir = qEnvironmentVariable("OLVANI_SCREENS_DIR");
+        if (dir.isEmpty() || !window) return;
+        QTest::qWait(settleMs);
+        const QString file = dir + u'/' + name + u".png";
+        if (!window->grabWindow().save(file)) qWarning() << "could not save" << file;
     }
 
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10'000) {
