@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the media-key benchmark (media_key_next.cpp, in process: the shell, MPRIS and the
 # audio handler without a window) on a D-Bus session bus of its own, with a PulseAudio null
-# sink when no sound server runs.
+# sink when no sound server runs. It stands beside the figure on the user's path, never in its
+# place: bench/app/user_path.sh --only next measures playerctl next against the app as
+# scripts/run starts it, with Icecast's floor in it.
 # Usage: bench/playback/media_key_next.sh [build dir] [runs]
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
