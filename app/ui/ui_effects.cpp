@@ -14,10 +14,11 @@ namespace olvani {
 
 namespace {
 // Glow drift: the discs move at most ~0.2 W per second and fade over a radius
-// of 0.45-0.7 W at 14 % opacity, so four steps a second change no pixel by more
-// than a few levels. Every glow frame repaints the whole window (the software
-// renderer repaints what lies over it), so its rate dominates the idle cost.
-constexpr int kGlowTickMs = 250;
+// of 0.45-0.7 W at 14 % opacity, so even two steps a second change a pixel by
+// only a few levels per step. Every glow frame repaints the whole window (the
+// software renderer repaints what lies over it), so its rate dominates the idle
+// cost: 4 steps a second cost ~1.6 % of a core more than 2 without a GPU.
+constexpr int kGlowTickMs = 500;
 // Pulse: 28 steps per 1.4 s cycle, a third of a pixel of halo growth per step.
 constexpr int kPulseTickMs = 50;
 }  // namespace
