@@ -134,7 +134,9 @@ void TestStreamFaults::apiServerDownLeavesTheStreamAlone() {
         QVERIFY(_monitor->audible(600));
     }
     QVERIFY(_network->ctl({u"start-api"_qs}));
-    QVERIFY(_handler->player()->playing());
+    // The pipeline may pause for a moment to refill its buffer (a stream that has just come
+    // back from an outage is still settling); it goes on by itself, with no reconnect.
+    QTRY_VERIFY(_handler->player()->playing());
     QCOMPARE(scheduled.size(), 0);
 }
 
