@@ -22,41 +22,6 @@ def _walk(node, depth=0):
             yield from _walk(child, depth + 1)
 
 
-def locate_cards(station_names, app_name="olvani-fm", timeout=30.0):
-    """Screen rectangles (x, y, w, h) of the cards, by station name, once all are on screen."""
-    import pyatspi
-
-    deadline = time.monotonic() + timeout
-    found = {}
-    while time.monotonic() < deadline:
-        found = {}
-        try:
-            desktop = pyatspi.Registry.getDesktop(0)
-            apps = [a for a in desktop if a is not None and a.name == app_name]
-            for app in apps:
-                for node in _walk(app):
-                    try:
-                        if node.getRole() != pyatspi.ROLE_PUSH_BUTTON:
-                            continue
-                        name = node.name or ""
-                        station = next((s for s in station_names if name.startswith(s + ",")),
-                                       None)
-                        if station is None or station in found:
-                            continue
-                        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                    except Exception:
-                        continue
-                    if e.width > 0 and e.height > 0:
-                        found[station] = (e.x, e.y, e.width, e.height)
-        except Exception:
-            pass
-        if len(found) == len(station_names):
-            return found
-        time.sleep(0.3)
-    missing = [s for s in station_names if s not in found]
-    raise RuntimeError(f"cards not found through AT-SPI: {', '.join(missing)}")
-
-
 def _app_nodes(app_name):
     import pyatspi
 
@@ -66,12 +31,11 @@ def _app_nodes(app_name):
             yield from _walk(app)
 
 
-def locate_named(names, app_name="olvani-fm", timeout=30.0):
-    """Screen rectangles (x, y, w, h) of the controls with these accessible names (text fields
-    and buttons, not their labels), once all are on screen."""
+def _locate(keys, key_of, what, app_name, timeout):
+    """Screen rectangles (x, y, w, h) by key, once every key is on screen; key_of(node) gives a
+    node's key or None."""
     import pyatspi
 
-    roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
     deadline = time.monotonic() + timeout
     found = {}
     while time.monotonic() < deadline:
@@ -79,19 +43,47 @@ def locate_named(names, app_name="olvani-fm", timeout=30.0):
         try:
             for node in _app_nodes(app_name):
                 try:
-                    if node.name in names and node.name not in found and node.getRole() in roles:
-                        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                        if e.width > 0 and e.height > 0:
-                            found[node.name] = (e.x, e.y, e.width, e.height)
+                    key = key_of(node)
+                    if key is None or key in found:
+                        continue
+                    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 except Exception:
                     continue
+                if e.width > 0 and e.height > 0:
+                    found[key] = (e.x, e.y, e.width, e.height)
         except Exception:
             pass
-        if len(found) == len(names):
+        if len(found) == len(keys):
             return found
         time.sleep(0.3)
-    missing = [n for n in names if n not in found]
-    raise RuntimeError(f"controls not found through AT-SPI: {', '.join(missing)}")
+    missing = [k for k in keys if k not in found]
+    raise RuntimeError(f"{what} not found through AT-SPI: {', '.join(missing)}")
+
+
+def locate_cards(station_names, app_name="olvani-fm", timeout=30.0):
+    """Screen rectangles of the station cards, by station name."""
+    import pyatspi
+
+    def key_of(node):
+        if node.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+            return None
+        name = node.name or ""
+        return next((s for s in station_names if name.startswith(s + ",")), None)
+
+    return _locate(station_names, key_of, "cards", app_name, timeout)
+
+
+def locate_named(names, app_name="olvani-fm", timeout=30.0):
+    """Screen rectangles of the controls with these accessible names (text fields and buttons,
+    not their labels)."""
+    import pyatspi
+
+    roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
+
+    def key_of(node):
+        return node.name if node.name in names and node.getRole() in roles else None
+
+    return _locate(names, key_of, "controls", app_name, timeout)
 
 
 def has_node_starting(prefix, app_name="olvani-fm"):

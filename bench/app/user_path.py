@@ -297,10 +297,11 @@ class Bench:
                 seen = None
                 while time.monotonic() < t0 + 10:
                     p0 = time.monotonic()
-                    if a11y.has_node_starting(f"Olvani Bench - {title},"):
+                    found = a11y.has_node_starting(f"Olvani Bench - {title},")
+                    polls.append(time.monotonic() - p0)
+                    if found:
                         seen = time.monotonic() - t0
                         break
-                    polls.append(time.monotonic() - p0)
                 say(f"send round {r}: card after {fmt(seen)}")
                 times.append(seen)
                 time.sleep(4.5)  # the success snack bar has gone
