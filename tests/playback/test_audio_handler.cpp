@@ -404,12 +404,12 @@ void TestAudioHandler::soundServerRestartedWhileStopped() {
         QVERIFY(finishes(handler.stop()));
     }
     // The sound server the output was learnt on is gone; another one runs now. The next
-    // start may fail once on the old connection, then finds the new server by itself.
+    // start may fail once on the old connection (then "stream error" and "audio _start
+    // error" are logged), or the old connection is already known to be gone; either way
+    // it finds the new server by itself.
     olvani::test::PrivatePulse second;
     QVERIFY(!second.address().isEmpty());
     const auto restore = useSoundServer(second.address());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^stream error: .+"_qs));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
     handler.playStation(rock);
     QTRY_VERIFY_WITH_TIMEOUT(handler.player()->playing(), kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(streamsOn(second), 1, kTimeoutMs);
