@@ -20,6 +20,9 @@ FocusScope {
     property bool barrierDismissible: false
     // The page, created by the host as the frame's child.
     property Item page: null
+    // A route below the topmost one: it holds its effects still.
+    property bool covered: false
+    OnScreen.covered: covered
     readonly property alias pageHolder: holder
     // Asks the host to close this route.
     signal closeRequested

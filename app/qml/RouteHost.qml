@@ -25,6 +25,8 @@ FocusScope {
         // Under a route only the topmost one takes input, so the keyboard's
         // Tab stays in it and does not wander to the screen below.
         enabled: host.routes.length === 0
+        // What shows dimmed below a sheet holds its effects still.
+        OnScreen.covered: host.routes.length > 0
     }
 
     // True when a fully open opaque route lies above index `i` (-1: the home screen).
@@ -49,6 +51,10 @@ FocusScope {
         f.closeRequested.connect(() => host.close(f))
         f.visible = Qt.binding(() => !host.coveredBelow(host.routes.indexOf(f)))
         f.enabled = Qt.binding(() => host.routes.indexOf(f) === host.routes.length - 1)
+        f.covered = Qt.binding(() => {
+            const i = host.routes.indexOf(f)
+            return i >= 0 && i < host.routes.length - 1
+        })
         routes = routes.concat([f])
         opening.createObject(host, {target: f}).start()
         f.forceActiveFocus()

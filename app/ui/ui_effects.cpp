@@ -2,6 +2,7 @@
 
 #include "ui/repaint.h"
 
+#include <QtQml/qqml.h>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,8 +20,9 @@ namespace {
 // software renderer repaints what lies over it), so its rate dominates the idle
 // cost: 4 steps a second cost ~1.6 % of a core more than 2 without a GPU.
 constexpr int kGlowTickMs = 500;
-// Pulse: 28 steps per 1.4 s cycle, a third of a pixel of halo growth per step.
-constexpr int kPulseTickMs = 50;
+// Pulse: 14 steps per 1.4 s cycle, two thirds of a pixel of halo growth per
+// step; on the same beats as the now-playing sheet's 100 ms clocks.
+constexpr int kPulseTickMs = 100;
 }  // namespace
 
 // ---------------------------------------------------------------- WindowPresence
@@ -79,15 +81,36 @@ OnScreen* OnScreen::qmlAttachedProperties(QObject* object) {
 
 void OnScreen::_onWindowChanged(QQuickWindow* window) {
     disconnect(_presenceConnection);
+    disconnect(_coverConnection);
     _presence = window ? WindowPresence::of(window) : nullptr;
-    if (_presence)
+    if (_presence) {
         _presenceConnection =
             connect(_presence, &WindowPresence::shownChanged, this, &OnScreen::_update);
+        _coverConnection =
+            connect(_presence, &WindowPresence::coverChanged, this, &OnScreen::_update);
+    }
     _update();
 }
 
+void OnScreen::setCovered(bool covered) {
+    if (covered == _covered) return;
+    _covered = covered;
+    emit coveredChanged();
+    // Every effect of the window looks again whether a covered item holds it.
+    if (_presence) emit _presence->coverChanged();
+}
+
+bool OnScreen::_insideCover() const {
+    for (QQuickItem* item = _item; item; item = item->parentItem()) {
+        auto* attached = qobject_cast<OnScreen*>(qmlAttachedPropertiesObject<OnScreen>(item, false));
+        if (attached && attached->_covered) return true;
+    }
+    return false;
+}
+
 void OnScreen::_update() {
-    const bool shown = _item && _item->isVisible() && _presence && _presence->shown();
+    const bool shown = _item && _item->isVisible() && _presence && _presence->shown() &&
+                       !_insideCover();
     if (shown == _shown) return;
     _shown = shown;
     emit shownChanged();
@@ -102,7 +125,8 @@ RepeatingClock::RepeatingClock(int durationMs, int tickMs, QObject* parent)
 }
 
 namespace {
-int activeClocks = 0;  // clocks with at least one user
+int activeClocks = 0;     // clocks with at least one user
+quint64 beatsSoFar = 0;  // beats of the shared timer since it was made
 }
 
 RepeatingClock::~RepeatingClock() {
@@ -114,6 +138,8 @@ QTimer* RepeatingClock::beat() {
         auto* t = new QTimer();
         t->setInterval(beatMs);
         t->setTimerType(Qt::PreciseTimer);
+        // Connected before any clock, so every clock sees the new number.
+        QObject::connect(t, &QTimer::timeout, [] { ++beatsSoFar; });
         return t;
     }();
     return timer;
@@ -124,14 +150,12 @@ double RepeatingClock::value() const {
 }
 
 void RepeatingClock::_onBeat() {
-    if (++_count < _beats) return;
-    _count = 0;
+    if (beatsSoFar % quint64(_beats) != 0) return;
     emit tick(value());
 }
 
 void RepeatingClock::attach() {
     if (_users++ > 0) return;
-    _count = 0;
     connect(beat(), &QTimer::timeout, this, &RepeatingClock::_onBeat, Qt::UniqueConnection);
     if (activeClocks++ == 0) beat()->start();
 }

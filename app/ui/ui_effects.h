@@ -1,10 +1,11 @@
 // Visual effects shared by several screens: the drifting glow backdrop and the
 // pulsing live dot. Both are driven by low-rate clocks instead of the scene
 // graph's per-frame animation driver: the glow drifts over 14 s and the dot
-// pulses over 1.4 s, so 4 frames per second (glow) and 20 (dot) look the same
+// pulses over 1.4 s, so 2 frames per second (glow) and 10 (dot) look the same
 // as 60 and cost a fraction of the CPU with the software renderer. An effect
 // takes part in its clock only while it is on screen (OnScreen below), so
-// nothing ticks or repaints for a hidden tab or a minimised window.
+// nothing ticks or repaints for a hidden tab, a minimised window or a screen
+// that lies below a modal sheet.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -36,6 +37,8 @@ public:
 
 signals:
     void shownChanged();
+    // An item of the window was covered or uncovered (OnScreen::covered).
+    void coverChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,40 +52,51 @@ private:
 };
 
 // Whether an item is on screen: visible itself and through all its ancestors
-// (a hidden tab of a StackLayout is not) in a window that can be seen
-// (WindowPresence). Attached in QML: `running: spinner.OnScreen.shown`.
+// (a hidden tab of a StackLayout is not), not inside an item marked covered,
+// in a window that can be seen (WindowPresence). Attached in QML:
+// `running: spinner.OnScreen.shown`.
 class OnScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("OnScreen is an attached property")
     QML_ATTACHED(OnScreen)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    // Set on an item that still shows, dimmed, below a modal sheet: the effects
+    // inside it hold still until it is uncovered (`OnScreen.covered: true`).
+    Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged)
 public:
     // Follows `item` (none: never shown).
     OnScreen(QQuickItem* item, QObject* parent);
 
     bool shown() const { return _shown; }
+    bool covered() const { return _covered; }
+    void setCovered(bool covered);
 
     static OnScreen* qmlAttachedProperties(QObject* object);
 
 signals:
     void shownChanged();
+    void coveredChanged();
 
 private:
     void _onWindowChanged(QQuickWindow* window);
     void _update();
+    bool _insideCover() const;
 
     QPointer<QQuickItem> _item;
     QPointer<WindowPresence> _presence;
     QMetaObject::Connection _presenceConnection;
+    QMetaObject::Connection _coverConnection;
     bool _shown = false;
+    bool _covered = false;
 };
 
 // A repeating animation controller: a value that rises linearly from 0 to 1
 // over `duration` and starts again at 0. It ticks at a chosen rate while at
 // least one listener is attached, and is shared by all items of one kind.
-// All clocks count the beats of one shared 50 ms timer, so their updates land
-// in the same frames instead of each clock causing frames of its own.
+// All clocks count the beats of one shared 50 ms timer and tick on the beats
+// whose number their interval divides, so a 100 ms and a 500 ms clock update in
+// the same frames instead of each clock causing frames of its own.
 class RepeatingClock : public QObject {
     Q_OBJECT
 public:
@@ -113,7 +127,6 @@ private:
 
     int _durationMs;
     int _beats = 1;
-    int _count = 0;
     int _users = 0;
     QElapsedTimer _elapsed;
 };

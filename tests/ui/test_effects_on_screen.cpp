@@ -3,7 +3,9 @@
 // minimised window. Offscreen; the real minimise runs in test_window_states.
 #include "ui/ui_effects.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
@@ -50,6 +53,8 @@ private slots:
     void hiddenTabLeavesTheClocks();
     void hiddenOrMinimisedWindowStopsEveryTick_data();
     void hiddenOrMinimisedWindowStopsEveryTick();
+    void coveredItemHoldsTheEffectsInside();
+    void clocksOfDifferentRatesShareTheirFrames();
 
 private:
     template <typename T = QQuickItem>
@@ -150,6 +155,46 @@ void TestEffectsOnScreen::hiddenOrMinimisedWindowStopsEveryTick() {
     QCOMPARE(running(1), u"0 0 0"_qs);
     QTRY_VERIFY(pulseTicks.count() > 0);
     QTRY_VERIFY(glowTicks.count() > 0);
+}
+
+// The tab dimmed below a modal sheet: still visible, its effects hold still
+// and leave their clocks; uncovered they go on.
+void TestEffectsOnScreen::coveredItemHoldsTheEffectsInside() {
+    auto* cover = qobject_cast<OnScreen*>(qmlAttachedPropertiesObject<OnScreen>(_tabs, true));
+    cover->setCovered(true);
+    QVERIFY(find(u"glow0"_qs)->isVisible());
+    QCOMPARE(running(0), u"0 0 0"_qs);
+    QCOMPARE(AnimatedGlowBackground::clock()->users(), 0);
+    QCOMPARE(PulsingDot::clock()->users(), 0);
+    cover->setCovered(false);
+    QCOMPARE(running(0), u"1 1 1"_qs);
+    QCOMPARE(running(1), u"0 0 0"_qs);
+}
+
+// A clock attached a beat after another of a longer interval still ticks in
+// the other's beats: each tick would otherwise cost a frame of its own.
+void TestEffectsOnScreen::clocksOfDifferentRatesShareTheirFrames() {
+    RepeatingClock every100(1000, 100), every500(1000, 500);
+    QElapsedTimer since;
+    since.start();
+    QList<qint64> fast, slow;
+    connect(&every100, &RepeatingClock::tick, this, [&] { fast << since.nsecsElapsed(); });
+    connect(&every500, &RepeatingClock::tick, this, [&] { slow << since.nsecsElapsed(); });
+    every500.attach();
+    QTest::qWait(RepeatingClock::beatMs + 10);
+    every100.attach();
+    QTRY_VERIFY_WITH_TIMEOUT(slow.size() >= 3 && fast.size() >= 10, 5000);
+    every100.detach();
+    every500.detach();
+    // Ticks of one beat come from one timeout, microseconds apart; beats lie
+    // 50 ms apart.
+    for (qint64 t : slow) {
+        if (t < fast.first()) continue;
+        const bool together = std::any_of(fast.begin(), fast.end(), [t](qint64 f) {
+            return std::abs(f - t) < 5'000'000;
+        });
+        QVERIFY2(together, "a 500 ms tick fell into a beat of its own");
+    }
 }
 
 QTEST_MAIN(TestEffectsOnScreen)

@@ -1,5 +1,7 @@
 // The window's navigator: a page opened over the home screen runs its
-// transition, hides what it covers once it is fully open, and closes on Escape.
+// transition, hides what it covers once it is fully open, and closes on Escape;
+// a sheet leaves what it dims in view but holds its effects still.
+#include "ui/ui_effects.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -16,8 +18,13 @@ RouteHost {
     id: host
     Component.onCompleted: Routes.host = host
     Rectangle { objectName: "home"; anchors.fill: parent; color: "black" }
+    PulsingDot { objectName: "homeDot" }
     property Component page: Component { Rectangle { objectName: "page"; color: "red" } }
+    property Component sheet: Component {
+        Item { PulsingDot { objectName: "sheetDot" } }
+    }
     function openPage() { return Routes.push(page, {}, Routes.fancy) }
+    function openSheet() { return Routes.push(sheet, {}, Routes.sheet) }
 }
 )";
 }  // namespace
@@ -48,6 +55,34 @@ private slots:
         QCOMPARE(host->property("depth").toInt(), 0);
         QVERIFY(home->isVisible());
         QVERIFY(fx.waitFor([&] { return guard.isNull(); }, 3000));  // gone after its 280 ms
+    }
+
+    void sheetHoldsTheEffectsBelowIt() {
+        UiFixture fx;
+        QQuickItem* host = fx.load(kHost, {800, 600});
+        QVERIFY(host);
+        auto* homeDot = qobject_cast<olvani::PulsingDot*>(UiFixture::find(host, u"homeDot"_qs));
+        QVERIFY(homeDot);
+        QVERIFY(fx.waitFor([&] { return homeDot->running(); }, 3000));  // once exposed
+        auto dotOf = [](const QVariant& page) {
+            return qvariant_cast<QQuickItem*>(page)->findChild<olvani::PulsingDot*>();
+        };
+        QVariant first, second;
+        QVERIFY(QMetaObject::invokeMethod(host, "openSheet", Q_RETURN_ARG(QVariant, first)));
+        olvani::PulsingDot* firstDot = dotOf(first);
+        QVERIFY(firstDot->running());
+        QVERIFY(homeDot->isVisible());  // dimmed, still in view
+        QVERIFY(!homeDot->running());
+
+        // A sheet over a sheet holds the one below; closing it lets it go on.
+        QVERIFY(QMetaObject::invokeMethod(host, "openSheet", Q_RETURN_ARG(QVariant, second)));
+        QVERIFY(!firstDot->running());
+        QVERIFY(dotOf(second)->running());
+        QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+        QVERIFY(firstDot->running());
+        QVERIFY(!homeDot->running());
+        QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+        QVERIFY(homeDot->running());
     }
 };
 
