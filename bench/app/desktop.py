@@ -12,7 +12,7 @@ import subprocess
 import time
 
 import numpy as np
-from Xlib import X, display
+from Xlib import XK, X, display
 from Xlib.ext import xtest
 
 
@@ -31,6 +31,43 @@ class Desktop:
         t0 = time.monotonic()
         xtest.fake_input(self.d, X.ButtonPress, 1)
         xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+        return t0
+
+    def press(self):
+        t0 = time.monotonic()
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        self.d.sync()
+        return t0
+
+    def release(self):
+        t0 = time.monotonic()
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+        return t0
+
+    def motion(self, x, y):
+        """Moves the pointer as a mouse does (one motion event), with no helper process."""
+        xtest.fake_input(self.d, X.MotionNotify, x=int(x), y=int(y))
+        self.d.sync()
+
+    def drag(self, points, step=0.008):
+        """Button held along `points`, one motion event every `step` seconds; returns the
+        times of the press and of the release."""
+        self.motion(*points[0])
+        t_press = self.press()
+        for p in points[1:]:
+            time.sleep(step)
+            self.motion(*p)
+        return t_press, self.release()
+
+    def tap_key(self, name):
+        """One key press and release (an X keysym name such as Return) sent from this
+        process; returns the monotonic time just before the press."""
+        code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
+        t0 = time.monotonic()
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
         self.d.sync()
         return t0
 

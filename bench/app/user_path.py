@@ -15,6 +15,12 @@ app in the same run. Each renderer configuration gets its own start of the app:
   requests        CPU share with the requests tab shown and idle; press of the send button to
                   the new request's card in the list (read through AT-SPI, so the app runs with
                   its accessibility bridge for this figure)
+  sheet           while a station plays: press on the mini player to the now-playing sheet's
+                  first frame fully open; CPU share with the sheet open; frame pacing while the
+                  sheet is dragged 100 px down and springs back (X DAMAGE on the window)
+  tuner           the disc held until the tuner swings in; frame pacing of a fling of the
+                  dial; CPU share idle on the ghost station; Return ("tune in") to the tuned
+                  station's sound, from stopped
 """
 
 import argparse
@@ -32,11 +38,13 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import a11y  # noqa: E402
 import floor  # noqa: E402
+import frames  # noqa: E402
 import tone  # noqa: E402
 from desktop import Desktop, Process, white_mask, window_origin, window_state  # noqa: E402
 from mpv_peer import Mpv  # noqa: E402
 
-SECTIONS = ("launch", "idle", "click", "playing", "minimised", "next", "requests")
+SECTIONS = ("launch", "idle", "click", "playing", "minimised", "next", "requests", "sheet",
+            "tuner")
 CONFIGS = {
     # The app as scripts/run starts it: whatever renderer the app and Qt choose.
     "default": {},
@@ -232,6 +240,8 @@ class Bench:
                     say(label, f"minimised CPU {out['minimised'] * 100:.1f} % "
                         f"({out['minimised_check']})")
                     self.desktop.restore(wid)
+            if "sheet" in sections or "tuner" in sections:
+                self.sheet_and_tuner(label, out, origin, wid, app, sections)
             out["rss_peak"] = app.stats.status_kb("VmHWM") / 1024
             out["rss_now"] = app.stats.status_kb("VmRSS") / 1024
         finally:
@@ -247,6 +257,131 @@ class Bench:
         if self.args.verbose:
             say(f"app click at {t0:.6f} (monotonic), sound after {fmt(heard)}")
         return heard
+
+    # -- the now-playing sheet and the hidden tuner ------------------------------------------
+
+    # Where things are in the 1280x800 window (content coordinates). The sheet lies at the
+    # window's bottom edge, 640 px wide, and grows upwards once its list of tracks is in.
+    BAR = (300, 104)                    # the mini player's text: opens the sheet
+    SHEET_TEXT = (360, 24, 560, 480)    # x, y, w, h: the sheet's texts, whatever its height
+    DISC = (640, 230)                   # on the disc, with or without the list of tracks
+    DIAL = (640, 440)                   # on the tuner's dial
+
+    def _patch_at(self, origin, rect):
+        x, y, w, h = rect
+        return white_mask(self.desktop.patch(origin[0] + x, origin[1] + y, w, h))
+
+    def _open_sheet(self, origin):
+        """Press on the mini player; seconds until the sheet's texts stand where they rest.
+
+        The screen is read every few milliseconds for a second; the last reading is where the
+        sheet rests, and the first reading that shows its texts there is the first full frame.
+        """
+        d = self.desktop
+        d.move(origin[0] + self.BAR[0], origin[1] + self.BAR[1])
+        time.sleep(0.5)
+        t0 = d.click()
+        readings = []
+        while time.monotonic() < t0 + 1.0:
+            readings.append((time.monotonic(), self._patch_at(origin, self.SHEET_TEXT)))
+            time.sleep(0.002)
+        rest = readings[-1][1]
+        if rest.sum() < 200:
+            return None
+        for t, mask in readings:
+            if (mask & rest).sum() >= 0.95 * rest.sum() and mask.sum() <= 1.05 * rest.sum():
+                return t - t0
+        return None
+
+    def _hold_disc(self, origin):
+        """Holds the sheet's disc until the tuner swings in."""
+        self.desktop.move(origin[0] + self.DISC[0], origin[1] + self.DISC[1])
+        time.sleep(0.3)
+        self.desktop.press()
+        time.sleep(1.7)
+        self.desktop.release()
+        time.sleep(1.5)
+
+    def sheet_and_tuner(self, label, out, origin, wid, app, sections):
+        d = self.desktop
+        at = lambda p: (origin[0] + p[0], origin[1] + p[1])  # noqa: E731
+        recorder = frames.FrameRecorder(wid)
+        try:
+            playerctl("stop")
+            self.monitor.wait_silence(self.freqs)
+            self.click_and_wait(self.stations[0], origin)
+            time.sleep(2.0)
+            opened = []
+            for r in range(self.args.runs):
+                seen = self._open_sheet(origin)
+                say(label, f"sheet round {r}: fully open after {fmt(seen)}")
+                opened.append(seen)
+                time.sleep(0.5)
+                if r < self.args.runs - 1:
+                    d.tap_key("Escape")
+                    time.sleep(1.0)
+            out["sheet_open"] = opened
+            if "sheet" in sections:
+                out["sheet_cpu"] = app.stats.cpu_share(self.args.window)
+                say(label, f"sheet open, playing: CPU {out['sheet_cpu'] * 100:.1f} %")
+            # Dragged 100 px down at 2 px per 8 ms (less than closes it), then let go.
+            x, y = at(self.DISC)
+            recorder.mark()
+            t_press, t_release = d.drag([(x, y + 2 * i) for i in range(51)])
+            time.sleep(1.0)
+            # Frames of the moving sheet repaint its whole width (640 px).
+            out["sheet_drag"] = frames.pacing(recorder.frames(t_press, t_release, 600))
+            out["sheet_spring"] = frames.pacing(
+                frames.motion(recorder.frames(t_release, t_release + 1.0, 600)))
+            say(label, f"sheet drag frames {out['sheet_drag']}, spring {out['sheet_spring']}")
+            if self.args.verbose:
+                spring = recorder.frames(t_release, t_release + 1.0, 600)
+                say("spring frames after the release (ms):",
+                    " ".join(f"{(t - t_release) * 1000:.0f}" for t in spring))
+            if "tuner" not in sections:
+                return
+            # Tune in, from stopped: the disc held until the tuner swings in (it opens on the
+            # first available station), the radio stopped, then Return, which tunes in the
+            # station the needle rests on and closes the tuner.
+            tuned = []
+            for r in range(self.args.runs):
+                self._hold_disc(origin)
+                playerctl("stop")
+                self.monitor.wait_silence(self.freqs)
+                time.sleep(0.3)
+                t0 = d.tap_key("Return")
+                time.sleep(1.2)
+                levels = {s.freq: self.monitor.steady_level(s.freq) for s in self.stations}
+                freq = max(levels, key=levels.get)
+                heard = self.monitor.onset(freq, t0) if levels[freq] > 0.1 else None
+                say(label, f"tune-in round {r}: {fmt(heard)}")
+                tuned.append(heard)
+                time.sleep(1.0)
+            out["tune_in"] = tuned
+            self._hold_disc(origin)
+            # A fling of the dial: 240 px in 64 ms, let go; frames until it rests.
+            x, y = at(self.DIAL)
+            recorder.mark()
+            _, t_release = d.drag([(x + 120 - 30 * i, y) for i in range(9)])
+            time.sleep(2.5)
+            # Frames of the turning dial repaint the window's width.
+            fling = recorder.frames(t_release, t_release + 2.5, 1000)
+            out["fling"] = frames.pacing(frames.motion(fling))
+            say(label, f"fling frames {out['fling']}")
+            # Idle on the ghost station at the top of the band.
+            playerctl("stop")
+            for _ in range(250):
+                d.tap_key("Right")
+                time.sleep(0.012)
+            time.sleep(2.0)
+            out["tuner_ghost_cpu"] = app.stats.cpu_share(self.args.window)
+            say(label, f"tuner on the ghost: CPU {out['tuner_ghost_cpu'] * 100:.1f} %")
+            d.tap_key("Escape")
+            time.sleep(1.0)
+        finally:
+            recorder.close()
+            d.tap_key("Escape")
+            time.sleep(0.5)
 
     # -- the media key Next --------------------------------------------------------------------
 
@@ -432,6 +567,27 @@ class Bench:
                 rows.append(("playerctl next to the next station's sound (median)",
                              f"{fmt(median(out['next']))}  n={count(out['next'])}",
                              "<= 0.25 s"))
+            if "sheet_open" in out:
+                rows.append(("press on the mini player to the sheet fully open (median)",
+                             f"{fmt(median(out['sheet_open']))}  n={count(out['sheet_open'])}",
+                             "<= 0.3 s"))
+            if "sheet_cpu" in out:
+                rows.append(("CPU, sheet open, playing", f"{out['sheet_cpu'] * 100:.1f} %",
+                             "<= 6 %"))
+            for key, text in (("sheet_drag", "frames while the sheet is dragged"),
+                              ("sheet_spring", "frames while it springs back"),
+                              ("fling", "frames while the dial flings")):
+                if key in out:
+                    n, span, worst, over = out[key]
+                    rows.append((text, f"{n} in {span:.2f} s, longest gap {fmt(worst)}, "
+                                 f"{over} over 33 ms", "none over 33 ms"))
+            if "tune_in" in out:
+                rows.append(("Return (tune in) to the station's sound, from stopped (median)",
+                             f"{fmt(median(out['tune_in']))}  n={count(out['tune_in'])}",
+                             "<= 0.25 s"))
+            if "tuner_ghost_cpu" in out:
+                rows.append(("CPU, tuner open, idle on the ghost",
+                             f"{out['tuner_ghost_cpu'] * 100:.1f} %", "<= 8 %"))
             width = max(len(r[0]) for r in rows) + 2
             for name, value, goal in rows:
                 print(f"  {name:<{width}} {value:<36} {goal}")

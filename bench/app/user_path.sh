@@ -4,7 +4,8 @@
 # at the sound server's monitor, mpv and a raw socket measured beside it in the same run.
 #
 #   bench/app/user_path.sh [--build-dir DIR] [--runs N] [--window SECONDS]
-#                          [--configs default,gl] [--only launch,idle,click,playing,minimised,next,requests]
+#                          [--configs default,gl]
+#                          [--only launch,idle,click,playing,minimised,next,requests,sheet,tuner]
 #                          [--verbose] [--keep-logs DIR] [--app BINARY]
 #
 # It brings its own desktop so that nothing of the user's session is touched: Xvfb at 1280x800
