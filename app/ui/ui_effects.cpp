@@ -66,6 +66,11 @@ void WindowPresence::_update() {
     emit shownChanged();
 }
 
+void WindowPresence::addCover(int delta) {
+    _covers = std::max(0, _covers + delta);
+    emit coverChanged();
+}
+
 // ---------------------------------------------------------------- OnScreen
 
 OnScreen::OnScreen(QQuickItem* item, QObject* parent) : QObject(parent), _item(item) {
@@ -79,10 +84,16 @@ OnScreen* OnScreen::qmlAttachedProperties(QObject* object) {
     return new OnScreen(qobject_cast<QQuickItem*>(object), object);
 }
 
+OnScreen::~OnScreen() {
+    if (_covered && _presence) _presence->addCover(-1);
+}
+
 void OnScreen::_onWindowChanged(QQuickWindow* window) {
     disconnect(_presenceConnection);
     disconnect(_coverConnection);
+    if (_covered && _presence) _presence->addCover(-1);
     _presence = window ? WindowPresence::of(window) : nullptr;
+    if (_covered && _presence) _presence->addCover(+1);
     if (_presence) {
         _presenceConnection =
             connect(_presence, &WindowPresence::shownChanged, this, &OnScreen::_update);
@@ -97,12 +108,14 @@ void OnScreen::setCovered(bool covered) {
     _covered = covered;
     emit coveredChanged();
     // Every effect of the window looks again whether a covered item holds it.
-    if (_presence) emit _presence->coverChanged();
+    if (_presence) _presence->addCover(covered ? +1 : -1);
 }
 
 bool OnScreen::_insideCover() const {
+    if (!_presence || _presence->covers() == 0) return false;
+    static const auto attachedOf = qmlAttachedPropertiesFunction(nullptr, &staticMetaObject);
     for (QQuickItem* item = _item; item; item = item->parentItem()) {
-        auto* attached = qobject_cast<OnScreen*>(qmlAttachedPropertiesObject<OnScreen>(item, false));
+        auto* attached = qobject_cast<OnScreen*>(qmlAttachedPropertiesObject(item, attachedOf, false));
         if (attached && attached->_covered) return true;
     }
     return false;

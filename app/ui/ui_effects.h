@@ -34,10 +34,13 @@ public:
     static WindowPresence* of(QWindow* window);
 
     bool shown() const { return _shown; }
+    // How many items of the window are covered now (OnScreen::covered).
+    int covers() const { return _covers; }
+    void addCover(int delta);
 
 signals:
     void shownChanged();
-    // An item of the window was covered or uncovered (OnScreen::covered).
+    // An item of the window was covered or uncovered.
     void coverChanged();
 
 protected:
@@ -49,6 +52,7 @@ private:
 
     QWindow* _window;
     bool _shown = false;
+    int _covers = 0;
 };
 
 // Whether an item is on screen: visible itself and through all its ancestors
@@ -67,6 +71,7 @@ class OnScreen : public QObject {
 public:
     // Follows `item` (none: never shown).
     OnScreen(QQuickItem* item, QObject* parent);
+    ~OnScreen() override;
 
     bool shown() const { return _shown; }
     bool covered() const { return _covered; }

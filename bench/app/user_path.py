@@ -6,6 +6,7 @@ real X input; sound is heard at the sink's monitor; mpv and a raw socket are mea
 app in the same run. Each renderer configuration gets its own start of the app:
 
   launch          process start to the first frame on screen that shows the station cards
+                  (one sample per start, N starts)
   idle            CPU share of one core, nothing playing, window shown
   click           click to sound, stopped -> card and playing -> other card, beside mpv
   playing         CPU share while a station plays, radio tab visible
@@ -180,31 +181,48 @@ class Bench:
 
     # -- one configuration -----------------------------------------------------------------------
 
+    def _launch(self, app):
+        """Seconds from the app's start to the first frame with the first card's name on
+        screen, or None; and the window."""
+        first = next(iter(self.cards))
+        ref = self.references[first]
+        patch = self._name_patch(first, *self.expected_origin)
+        deadline = app.started + 30
+        seen = None
+        while time.monotonic() < deadline:
+            now = time.monotonic()
+            mask = white_mask(self.desktop.patch(*patch))
+            if ref.sum() and (mask & ref).sum() >= 0.6 * ref.sum():
+                seen = now
+                break
+            time.sleep(0.004)
+        wid = self.desktop.find_window(app.proc.pid)
+        origin = window_origin(wid)
+        if origin != self.expected_origin:
+            say(f"window at {origin}, expected {self.expected_origin}: launch figure not taken")
+            seen = None
+        return (seen - app.started if seen else None), wid, origin
+
     def run_config(self, label, extra_env):
         out = self.results.setdefault(label, {})
         sections = self.args.only or SECTIONS
-        first = next(iter(self.cards))
-        ref = self.references[first]
-        expected = self.expected_origin
+        # Launch: one start is one sample; the starts before the measured one only launch.
+        launches = []
+        for _ in range(self.args.runs - 1 if "launch" in sections else 0):
+            app = App(self.args.app, self.args.runtime, extra_env)
+            try:
+                launches.append(self._launch(app)[0])
+                time.sleep(1.0)
+            finally:
+                app.stop()
+            time.sleep(0.5)
         app = App(self.args.app, self.args.runtime, extra_env)
         try:
-            # Launch: poll the screen until the first card's name is there.
-            patch = self._name_patch(first, *expected)
-            deadline = app.started + 30
-            seen = None
-            while time.monotonic() < deadline:
-                now = time.monotonic()
-                mask = white_mask(self.desktop.patch(*patch))
-                if ref.sum() and (mask & ref).sum() >= 0.6 * ref.sum():
-                    seen = now
-                    break
-                time.sleep(0.004)
-            wid = self.desktop.find_window(app.proc.pid)
-            origin = window_origin(wid)
-            if origin != expected:
-                say(f"window at {origin}, expected {expected}: launch figure not taken")
-                seen = None
-            out["launch"] = seen - app.started if seen else None
+            seen, wid, origin = self._launch(app)
+            launches.append(seen)
+            say(label, "launches: " + " ".join(fmt(t) for t in launches))
+            out["launch"] = median(launches)
+            out["launch_n"] = count(launches)
             time.sleep(self.args.settle)
             out["renderer"] = app.renderer()
             # The pointer rests on the header, away from the cards.
@@ -535,8 +553,9 @@ class Bench:
             print(f"== {label} ({describe(label)}); rendering: {out.get('renderer', '?')}")
             rows = []
             if "launch" in out:
-                rows.append(("launch to the first frame with station cards",
-                             fmt(out["launch"]), goals["launch"]))
+                rows.append(("launch to the first frame with station cards (median)",
+                             f"{fmt(out['launch'])}  n={out.get('launch_n', 1)}",
+                             goals["launch"]))
             for key, text in (("idle", "CPU of one core, idle, window shown"),
                               ("requests_idle", "CPU, requests tab shown, idle"),
                               ("playing", "CPU, playing, radio tab visible"),
