@@ -258,6 +258,15 @@ class Bench:
                     say(label, f"minimised CPU {out['minimised'] * 100:.1f} % "
                         f"({out['minimised_check']})")
                     self.desktop.restore(wid)
+                # The peer: mpv playing the same station with no window, measured alike.
+                playerctl("stop")
+                self.monitor.wait_silence(self.freqs)
+                self.mpv.loadfile(self.stations[0].url)
+                time.sleep(3.0)
+                out["mpv_playing"] = Process(self.mpv.proc.pid).cpu_share(self.args.window)
+                say(label, f"mpv playing CPU {out['mpv_playing'] * 100:.1f} %")
+                self.mpv.stop()
+                self.monitor.wait_silence(self.freqs)
             if "sheet" in sections or "tuner" in sections:
                 self.sheet_and_tuner(label, out, origin, wid, app, sections)
             out["rss_peak"] = app.stats.status_kb("VmHWM") / 1024
@@ -564,6 +573,9 @@ class Bench:
                     rows.append((text, f"{out[key] * 100:.1f} %", goals[key]))
             if "minimised_check" in out:
                 rows.append(("  (while minimised)", out["minimised_check"], ""))
+            if "mpv_playing" in out:
+                rows.append(("  beside it: mpv playing the same station (no window)",
+                             f"{out['mpv_playing'] * 100:.1f} %", ""))
             if "rss_peak" in out:
                 rows.append(("peak RSS", f"{out['rss_peak']:.1f} MB "
                              f"(now {out['rss_now']:.1f} MB)", goals["rss"]))
