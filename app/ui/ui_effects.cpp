@@ -66,9 +66,9 @@ void WindowPresence::_update() {
     emit shownChanged();
 }
 
-void WindowPresence::addCover(int delta) {
+void WindowPresence::addCover(int delta, bool announce) {
     _covers = std::max(0, _covers + delta);
-    emit coverChanged();
+    if (announce) emit coverChanged();
 }
 
 // ---------------------------------------------------------------- OnScreen
@@ -85,7 +85,7 @@ OnScreen* OnScreen::qmlAttachedProperties(QObject* object) {
 }
 
 OnScreen::~OnScreen() {
-    if (_covered && _presence) _presence->addCover(-1);
+    if (_covered && _presence) _presence->addCover(-1, false);
 }
 
 void OnScreen::_onWindowChanged(QQuickWindow* window) {

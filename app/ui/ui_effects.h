@@ -34,9 +34,11 @@ public:
     static WindowPresence* of(QWindow* window);
 
     bool shown() const { return _shown; }
-    // How many items of the window are covered now (OnScreen::covered).
+    // How many items of the window are covered now (OnScreen::covered). An
+    // item that goes away takes its cover along unannounced: what it covered
+    // goes with it.
     int covers() const { return _covers; }
-    void addCover(int delta);
+    void addCover(int delta, bool announce = true);
 
 signals:
     void shownChanged();
