@@ -594,17 +594,21 @@ class Bench:
                                  f"{ms(app_m, fl)} / {ms(mpv_m, fl)}"
                                  f"  ratio app/mpv {ratio(app_m, mpv_m)}",
                                  "<= 40 ms, <= mpv"))
-            if "next" in out:
-                rows.append(("playerctl next to the next station's sound (median)",
-                             f"{fmt(median(out['next']))}  n={count(out['next'])}",
-                             "<= 0.25 s"))
-            if "sheet_open" in out:
-                rows.append(("press on the mini player to the sheet fully open (median)",
-                             f"{fmt(median(out['sheet_open']))}  n={count(out['sheet_open'])}",
-                             "<= 0.3 s"))
-            if "sheet_cpu" in out:
-                rows.append(("CPU, sheet open, playing", f"{out['sheet_cpu'] * 100:.1f} %",
-                             "<= 6 %"))
+            # Timed rounds: the median of the samples.
+            for key, text, goal in (
+                    ("next", "playerctl next to the next station's sound", "<= 0.25 s"),
+                    ("sheet_open", "press on the mini player to the sheet fully open",
+                     "<= 0.3 s"),
+                    ("tune_in", "Return (tune in) to the station's sound, from stopped",
+                     "<= 0.25 s")):
+                if key in out:
+                    rows.append((f"{text} (median)",
+                                 f"{fmt(median(out[key]))}  n={count(out[key])}", goal))
+            for key, text, goal in (("sheet_cpu", "CPU, sheet open, playing", "<= 6 %"),
+                                    ("tuner_ghost_cpu", "CPU, tuner open, idle on the ghost",
+                                     "<= 8 %")):
+                if key in out:
+                    rows.append((text, f"{out[key] * 100:.1f} %", goal))
             for key, text in (("sheet_drag", "frames while the sheet is dragged"),
                               ("sheet_spring", "frames while it springs back"),
                               ("fling", "frames while the dial flings")):
@@ -612,13 +616,6 @@ class Bench:
                     n, span, worst, over = out[key]
                     rows.append((text, f"{n} in {span:.2f} s, longest gap {fmt(worst)}, "
                                  f"{over} over 33 ms", "none over 33 ms"))
-            if "tune_in" in out:
-                rows.append(("Return (tune in) to the station's sound, from stopped (median)",
-                             f"{fmt(median(out['tune_in']))}  n={count(out['tune_in'])}",
-                             "<= 0.25 s"))
-            if "tuner_ghost_cpu" in out:
-                rows.append(("CPU, tuner open, idle on the ghost",
-                             f"{out['tuner_ghost_cpu'] * 100:.1f} %", "<= 8 %"))
             width = max(len(r[0]) for r in rows) + 2
             for name, value, goal in rows:
                 print(f"  {name:<{width}} {value:<36} {goal}")
