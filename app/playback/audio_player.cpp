@@ -28,6 +28,20 @@ constexpr int kPlayFlagSoftVolume = 1 << 4;
 constexpr gint64 kBufferDuration = 200 * GST_MSECOND;
 constexpr int kBufferSize = 16 * 1024;
 
+// A radio needs no low latency. The output is handed sound in 50 ms portions instead of the
+// audio sinks' 10 ms, so a playing stream wakes the process a fifth as often while the sound
+// server runs short periods (PipeWire's quantum, another program recording at low latency).
+// The output's 200 ms buffer, and with it how soon a volume change is heard, stays.
+constexpr gint64 kOutputPeriodUs = 50 * 1000;
+
+// Every audio sink playbin takes, also the one inside autoaudiosink, gets the period.
+void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)) return;
+    GParamSpec* period = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "latency-time");
+    if (period && period->value_type == G_TYPE_INT64)
+        g_object_set(element, "latency-time", kOutputPeriodUs, nullptr);
+}
+
 constexpr int kInvalidUrl = 2;
 constexpr int kStateChangeFailed = 3;
 
@@ -135,6 +149,7 @@ struct AudioPlayer::Private {
         gst_object_ref_sink(playbin);
         g_object_set(playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
                      kBufferDuration, "buffer-size", kBufferSize, "volume", volume, nullptr);
+        g_signal_connect(playbin, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
         bus = gst_element_get_bus(playbin);
         if (useBusWatch)
             watchId = gst_bus_add_watch(bus, &Private::onBusWatch, this);

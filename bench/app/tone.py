@@ -10,6 +10,7 @@ The onset of a tone is where its amplitude, measured through a Hann window of 20
 steady amplitude that follows; the time is the window's centre. Windows step by 32 samples.
 """
 
+import contextlib
 import os
 import subprocess
 import threading
@@ -26,8 +27,9 @@ FULL_SCALE = 32768.0
 class Monitor:
     """Records the monitor of `sink` for as long as it runs (keeps the last `keep` seconds)."""
 
-    def __init__(self, sink, keep=40.0):
+    def __init__(self, sink, keep=40.0, relaxed_ms=21):
         self.sink = sink
+        self.relaxed_ms = relaxed_ms
         self.keep_samples = int(keep * RATE)
         self._buf = np.zeros(self.keep_samples, dtype=np.int16)
         self._total = 0  # samples recorded since start
@@ -38,15 +40,21 @@ class Monitor:
         self._window = np.hanning(WINDOW)
         self._wsum = self._window.sum()
 
-    def start(self):
+    def start(self, latency_ms=5):
+        # A recording in 5 ms fragments times an onset closely, but it also makes the sound
+        # server run its sink in 5 ms periods, and every stream playing into it then wakes up
+        # that often. CPU figures are therefore taken with the recording relaxed (below).
+        with self._lock:
+            self._arrivals.clear()  # a new recording starts a new sample clock
+            started = self._total
         self._proc = subprocess.Popen(
             ["parec", f"--device={self.sink}.monitor", "--format=s16le", f"--rate={RATE}",
-             "--channels=1", "--latency-msec=5", "--raw"],
+             "--channels=1", f"--latency-msec={latency_ms}", "--raw"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
         deadline = time.monotonic() + 5
-        while self._total < RATE // 10:
+        while self._total - started < RATE // 10:
             if time.monotonic() > deadline:
                 raise RuntimeError(f"no samples from {self.sink}.monitor")
             time.sleep(0.02)
@@ -56,6 +64,22 @@ class Monitor:
             self._proc.terminate()
             self._proc.wait(3)
             self._proc = None
+        if self._thread:
+            self._thread.join(3)
+            self._thread = None
+
+    @contextlib.contextmanager
+    def relaxed(self):
+        """Records in larger fragments meanwhile: 21 ms unless told, the period of a desktop's
+        sound server (PipeWire's default quantum, 1024 samples at 48 kHz) with no low-latency
+        recorder attached. Levels can still be read."""
+        self.stop()
+        self.start(latency_ms=self.relaxed_ms)
+        try:
+            yield
+        finally:
+            self.stop()
+            self.start()
 
     def _read(self):
         fd = self._proc.stdout.fileno()

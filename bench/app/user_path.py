@@ -142,7 +142,7 @@ class Bench:
         self.desktop = Desktop()
         self.stations = load_stations(args.data_dir, args.icecast_port, args.api_port)
         self.by_name = {s.name: s for s in self.stations}
-        self.monitor = tone.Monitor(args.sink)
+        self.monitor = tone.Monitor(args.sink, relaxed_ms=args.cpu_monitor_latency)
         self.freqs = [s.freq for s in self.stations]
         self.cards = {}  # station id -> (x, y, w, h) relative to the window's content
         self.references = {}  # station id -> white mask of the card's name
@@ -246,14 +246,16 @@ class Bench:
                 self.click_and_wait(self.stations[0], origin)
                 time.sleep(3.0)
                 if "playing" in sections:
-                    out["playing"] = app.stats.cpu_share(self.args.window)
+                    with self.monitor.relaxed():
+                        out["playing"] = app.stats.cpu_share(self.args.window)
                     say(label, f"playing CPU {out['playing'] * 100:.1f} %")
                 if "minimised" in sections:
                     self.desktop.minimise(wid)
                     time.sleep(2.0)
                     state = window_state(wid)
-                    heard = self.monitor.steady_level(self.stations[0].freq) > 0.1
-                    out["minimised"] = app.stats.cpu_share(self.args.window)
+                    with self.monitor.relaxed():
+                        out["minimised"] = app.stats.cpu_share(self.args.window)
+                        heard = self.monitor.steady_level(self.stations[0].freq) > 0.1
                     out["minimised_check"] = f"window {state}, sound {'on' if heard else 'OFF'}"
                     say(label, f"minimised CPU {out['minimised'] * 100:.1f} % "
                         f"({out['minimised_check']})")
@@ -263,7 +265,8 @@ class Bench:
                 self.monitor.wait_silence(self.freqs)
                 self.mpv.loadfile(self.stations[0].url)
                 time.sleep(3.0)
-                out["mpv_playing"] = Process(self.mpv.proc.pid).cpu_share(self.args.window)
+                with self.monitor.relaxed():
+                    out["mpv_playing"] = Process(self.mpv.proc.pid).cpu_share(self.args.window)
                 say(label, f"mpv playing CPU {out['mpv_playing'] * 100:.1f} %")
                 self.mpv.stop()
                 self.monitor.wait_silence(self.freqs)
@@ -349,7 +352,8 @@ class Bench:
                     time.sleep(1.0)
             out["sheet_open"] = opened
             if "sheet" in sections:
-                out["sheet_cpu"] = app.stats.cpu_share(self.args.window)
+                with self.monitor.relaxed():
+                    out["sheet_cpu"] = app.stats.cpu_share(self.args.window)
                 say(label, f"sheet open, playing: CPU {out['sheet_cpu'] * 100:.1f} %")
             # Dragged 100 px down at 2 px per 8 ms (less than closes it), then let go.
             x, y = at(self.DISC)
@@ -658,6 +662,8 @@ def main():
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--window", type=float, default=20.0, help="seconds per CPU figure")
     ap.add_argument("--settle", type=float, default=5.0, help="seconds after the first frame")
+    ap.add_argument("--cpu-monitor-latency", type=int, default=21,
+                    help="ms fragments of the monitor's recording while CPU is measured with sound")
     ap.add_argument("--configs", default="default,gl")
     ap.add_argument("--verbose", action="store_true", help="log the click times (monotonic)")
     ap.add_argument("--only", default="", help="comma-separated sections: " + ",".join(SECTIONS))

@@ -6,12 +6,16 @@
 #   bench/app/user_path.sh [--build-dir DIR] [--runs N] [--window SECONDS]
 #                          [--configs default,gl]
 #                          [--only launch,idle,click,playing,minimised,next,requests,sheet,tuner]
-#                          [--verbose] [--keep-logs DIR] [--app BINARY]
+#                          [--cpu-monitor-latency MS] [--verbose] [--keep-logs DIR]
+#                          [--app BINARY]
 #
 # It brings its own desktop so that nothing of the user's session is touched: Xvfb at 1280x800
 # with openbox as window manager (minimising needs one), a PulseAudio with a null sink, a
 # session bus, and the local radio network on the ports the build's constants point at.
 # The renderer configurations: "default" (what the app picks) and "gl" (QSG_RHI_BACKEND=opengl).
+# Sound is recorded in 5 ms fragments to time onsets; while a CPU figure with sound is taken the
+# recording relaxes to MS (default 21: PipeWire's default quantum), since a 5 ms recorder makes
+# the sound server wake every playing stream, the app's and mpv's alike, every 5 ms.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../../scripts/lib.sh
@@ -23,12 +27,12 @@ APP=
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) BUILD_DIR=${2:?}; shift 2 ;;
-    --runs | --window | --configs | --only | --settle) ARGS+=("$1" "${2:?}"); shift 2 ;;
+    --runs | --window | --configs | --only | --settle | --cpu-monitor-latency) ARGS+=("$1" "${2:?}"); shift 2 ;;
     --verbose) ARGS+=("$1"); shift ;;
     --keep-logs) KEEP_LOGS=${2:?}; shift 2 ;;
     # Another build of the app (same build constants), e.g. the one before a change.
     --app) APP=${2:?}; shift 2 ;;
-    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument $1" >&2; exit 64 ;;
   esac
 done
