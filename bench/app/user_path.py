@@ -225,6 +225,7 @@ class Bench:
             out["launch_n"] = count(launches)
             time.sleep(self.args.settle)
             out["renderer"] = app.renderer()
+            self._rss(label, app, "after the launch")
             # The pointer rests on the header, away from the cards.
             self.desktop.move(origin[0] + 700, origin[1] + 40)
             time.sleep(1.0)
@@ -270,6 +271,7 @@ class Bench:
                 say(label, f"mpv playing CPU {out['mpv_playing'] * 100:.1f} %")
                 self.mpv.stop()
                 self.monitor.wait_silence(self.freqs)
+            self._rss(label, app, "before the sheet")
             if "sheet" in sections or "tuner" in sections:
                 self.sheet_and_tuner(label, out, origin, wid, app, sections)
             out["rss_peak"] = app.stats.status_kb("VmHWM") / 1024
@@ -277,6 +279,10 @@ class Bench:
         finally:
             playerctl("stop")
             app.stop()
+
+    def _rss(self, label, app, where):
+        if self.args.verbose:
+            say(label, f"RSS {where}: {app.stats.status_kb('VmRSS') / 1024:.1f} MB")
 
     def click_and_wait(self, station, origin):
         """Clicks the station's card (the pointer rests there first); seconds to its tone."""
@@ -351,6 +357,7 @@ class Bench:
                     d.tap_key("Escape")
                     time.sleep(1.0)
             out["sheet_open"] = opened
+            self._rss(label, app, "with the sheet open")
             if "sheet" in sections:
                 with self.monitor.relaxed():
                     out["sheet_cpu"] = app.stats.cpu_share(self.args.window)
@@ -389,6 +396,7 @@ class Bench:
                 tuned.append(heard)
                 time.sleep(1.0)
             out["tune_in"] = tuned
+            self._rss(label, app, "after the tune-in rounds")
             self._hold_disc(origin)
             # A fling of the dial: 240 px in 64 ms, let go; frames until it rests.
             x, y = at(self.DIAL)
@@ -407,6 +415,7 @@ class Bench:
             time.sleep(2.0)
             out["tuner_ghost_cpu"] = app.stats.cpu_share(self.args.window)
             say(label, f"tuner on the ghost: CPU {out['tuner_ghost_cpu'] * 100:.1f} %")
+            self._rss(label, app, "on the ghost")
             d.tap_key("Escape")
             time.sleep(1.0)
         finally:
