@@ -26,25 +26,24 @@ class Desktop:
     def move(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
 
+    def _send(self, *events):
+        """XTest events (type, button or keycode) in one go; returns the monotonic time just
+        before the first."""
+        t0 = time.monotonic()
+        for kind, detail in events:
+            xtest.fake_input(self.d, kind, detail)
+        self.d.sync()
+        return t0
+
     def click(self):
         """Left click at the pointer; returns the monotonic time just before the press."""
-        t0 = time.monotonic()
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
-        self.d.sync()
-        return t0
+        return self._send((X.ButtonPress, 1), (X.ButtonRelease, 1))
 
     def press(self):
-        t0 = time.monotonic()
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        self.d.sync()
-        return t0
+        return self._send((X.ButtonPress, 1))
 
     def release(self):
-        t0 = time.monotonic()
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
-        self.d.sync()
-        return t0
+        return self._send((X.ButtonRelease, 1))
 
     def motion(self, x, y):
         """Moves the pointer as a mouse does (one motion event), with no helper process."""
@@ -65,11 +64,7 @@ class Desktop:
         """One key press and release (an X keysym name such as Return) sent from this
         process; returns the monotonic time just before the press."""
         code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
-        t0 = time.monotonic()
-        xtest.fake_input(self.d, X.KeyPress, code)
-        xtest.fake_input(self.d, X.KeyRelease, code)
-        self.d.sync()
-        return t0
+        return self._send((X.KeyPress, code), (X.KeyRelease, code))
 
     def key(self, *keys):
         """Key presses (xdotool names such as ctrl+2, Tab) to the focused window."""

@@ -247,16 +247,13 @@ class Bench:
                 self.click_and_wait(self.stations[0], origin)
                 time.sleep(3.0)
                 if "playing" in sections:
-                    with self.monitor.relaxed():
-                        out["playing"] = app.stats.cpu_share(self.args.window)
+                    out["playing"], _ = self._cpu_with_sound(app.stats)
                     say(label, f"playing CPU {out['playing'] * 100:.1f} %")
                 if "minimised" in sections:
                     self.desktop.minimise(wid)
                     time.sleep(2.0)
                     state = window_state(wid)
-                    with self.monitor.relaxed():
-                        out["minimised"] = app.stats.cpu_share(self.args.window)
-                        heard = self.monitor.steady_level(self.stations[0].freq) > 0.1
+                    out["minimised"], heard = self._cpu_with_sound(app.stats)
                     out["minimised_check"] = f"window {state}, sound {'on' if heard else 'OFF'}"
                     say(label, f"minimised CPU {out['minimised'] * 100:.1f} % "
                         f"({out['minimised_check']})")
@@ -266,8 +263,7 @@ class Bench:
                 self.monitor.wait_silence(self.freqs)
                 self.mpv.loadfile(self.stations[0].url)
                 time.sleep(3.0)
-                with self.monitor.relaxed():
-                    out["mpv_playing"] = Process(self.mpv.proc.pid).cpu_share(self.args.window)
+                out["mpv_playing"], _ = self._cpu_with_sound(Process(self.mpv.proc.pid))
                 say(label, f"mpv playing CPU {out['mpv_playing'] * 100:.1f} %")
                 self.mpv.stop()
                 self.monitor.wait_silence(self.freqs)
@@ -279,6 +275,14 @@ class Bench:
         finally:
             playerctl("stop")
             app.stop()
+
+    def _cpu_with_sound(self, process):
+        """CPU share of `process` over the window, the monitor recording at a desktop's
+        sound-server period meanwhile; and whether the first station was heard then."""
+        with self.monitor.relaxed():
+            share = process.cpu_share(self.args.window)
+            heard = self.monitor.steady_level(self.stations[0].freq) > 0.1
+        return share, heard
 
     def _rss(self, label, app, where):
         if self.args.verbose:
@@ -359,8 +363,7 @@ class Bench:
             out["sheet_open"] = opened
             self._rss(label, app, "with the sheet open")
             if "sheet" in sections:
-                with self.monitor.relaxed():
-                    out["sheet_cpu"] = app.stats.cpu_share(self.args.window)
+                out["sheet_cpu"], _ = self._cpu_with_sound(app.stats)
                 say(label, f"sheet open, playing: CPU {out['sheet_cpu'] * 100:.1f} %")
             # Dragged 100 px down at 2 px per 8 ms (less than closes it), then let go.
             x, y = at(self.DISC)
@@ -369,11 +372,10 @@ class Bench:
             time.sleep(1.0)
             # Frames of the moving sheet repaint its whole width (640 px).
             out["sheet_drag"] = frames.pacing(recorder.frames(t_press, t_release, 600))
-            out["sheet_spring"] = frames.pacing(
-                frames.motion(recorder.frames(t_release, t_release + 1.0, 600)))
+            spring = recorder.frames(t_release, t_release + 1.0, 600)
+            out["sheet_spring"] = frames.pacing(frames.motion(spring))
             say(label, f"sheet drag frames {out['sheet_drag']}, spring {out['sheet_spring']}")
             if self.args.verbose:
-                spring = recorder.frames(t_release, t_release + 1.0, 600)
                 say("spring frames after the release (ms):",
                     " ".join(f"{(t - t_release) * 1000:.0f}" for t in spring))
             if "tuner" not in sections:
@@ -570,7 +572,13 @@ class Bench:
             print()
         goals = {"launch": "<= 0.4 s", "idle": "<= 3 %", "playing": "<= 5 %",
                  "minimised": "<= 2 %", "rss": "<= 90 MB",
-                 "requests_idle": "<= 3 %"}
+                 "requests_idle": "<= 3 %", "sheet_cpu": "<= 6 %", "tuner_ghost_cpu": "<= 8 %"}
+
+        def cpu_rows(out, rows, named):
+            for key, text in named:
+                if key in out:
+                    rows.append((text, f"{out[key] * 100:.1f} %", goals[key]))
+
         for label, out in self.results.items():
             print(f"== {label} ({describe(label)}); rendering: {out.get('renderer', '?')}")
             rows = []
@@ -578,12 +586,10 @@ class Bench:
                 rows.append(("launch to the first frame with station cards (median)",
                              f"{fmt(out['launch'])}  n={out.get('launch_n', 1)}",
                              goals["launch"]))
-            for key, text in (("idle", "CPU of one core, idle, window shown"),
-                              ("requests_idle", "CPU, requests tab shown, idle"),
-                              ("playing", "CPU, playing, radio tab visible"),
-                              ("minimised", "CPU, playing, window minimised")):
-                if key in out:
-                    rows.append((text, f"{out[key] * 100:.1f} %", goals[key]))
+            cpu_rows(out, rows, (("idle", "CPU of one core, idle, window shown"),
+                                 ("requests_idle", "CPU, requests tab shown, idle"),
+                                 ("playing", "CPU, playing, radio tab visible"),
+                                 ("minimised", "CPU, playing, window minimised")))
             if "minimised_check" in out:
                 rows.append(("  (while minimised)", out["minimised_check"], ""))
             if "mpv_playing" in out:
@@ -617,11 +623,8 @@ class Bench:
                 if key in out:
                     rows.append((f"{text} (median)",
                                  f"{fmt(median(out[key]))}  n={count(out[key])}", goal))
-            for key, text, goal in (("sheet_cpu", "CPU, sheet open, playing", "<= 6 %"),
-                                    ("tuner_ghost_cpu", "CPU, tuner open, idle on the ghost",
-                                     "<= 8 %")):
-                if key in out:
-                    rows.append((text, f"{out[key] * 100:.1f} %", goal))
+            cpu_rows(out, rows, (("sheet_cpu", "CPU, sheet open, playing"),
+                                 ("tuner_ghost_cpu", "CPU, tuner open, idle on the ghost")))
             for key, text in (("sheet_drag", "frames while the sheet is dragged"),
                               ("sheet_spring", "frames while it springs back"),
                               ("fling", "frames while the dial flings")):
