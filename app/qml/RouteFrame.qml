@@ -18,6 +18,8 @@ FocusScope {
     property color barrierColor: "transparent"
     // A tap on the barrier closes the route.
     property bool barrierDismissible: false
+    // The running open or close transition, set by the host.
+    property QtObject transition: null
     // The page, created by the host as the frame's child.
     property Item page: null
     // A route below the topmost one: it holds its effects still.

@@ -39,6 +39,7 @@ FocusScope {
     // Opens `page` (a Component) with `properties` in a frame of kind `frame`
     // (a Component of a RouteFrame); returns the page.
     function push(page, properties, frame) {
+        const startedAt = Date.now()
         const f = frame.createObject(host, {})
         const p = page.createObject(f.pageHolder, properties || {})
         if (!p) {
@@ -56,7 +57,7 @@ FocusScope {
             return i >= 0 && i < host.routes.length - 1
         })
         routes = routes.concat([f])
-        opening.createObject(host, {target: f}).start()
+        run(f, 1, f.openDuration, startedAt, null)
         f.forceActiveFocus()
         return p
     }
@@ -72,30 +73,40 @@ FocusScope {
         if (i < 0) return
         const closing = routes.slice(i)
         routes = routes.slice(0, i)
-        for (const r of closing) closingAnimation.createObject(host, {target: r}).start()
+        const now = Date.now()
+        for (const r of closing) run(r, 0, r.closeDuration, now, () => r.destroy())
         const top = routes.length > 0 ? routes[routes.length - 1] : homeHolder
         top.forceActiveFocus()
     }
 
-    Component {
-        id: opening
-        NumberAnimation {
-            property: "progress"
-            to: 1
-            duration: target ? target.openDuration : 0
-            onFinished: destroy()
-        }
+    // Moves `f`'s progress to `to` over `duration` ms counted from `startedAt`
+    // (Date.now()), then calls `done`. The transition keeps to the wall clock:
+    // when building the page or its first frame takes long, the route shows
+    // the point its transition has reached by then instead of ending later.
+    function run(f, to, duration, startedAt, done) {
+        if (f.transition) f.transition.destroy()
+        f.transition = transition.createObject(f, {
+            target: f, from: f.progress, to: to, duration: duration, startedAt: startedAt, done: done})
     }
     Component {
-        id: closingAnimation
-        NumberAnimation {
-            property: "progress"
-            to: 0
-            duration: target ? target.closeDuration : 0
-            onFinished: {
-                target.destroy()
-                destroy()
+        id: transition
+        FrameAnimation {
+            property RouteFrame target
+            property real from
+            property real to
+            property int duration
+            property double startedAt
+            property var done
+            running: true
+            function step() {
+                const t = duration > 0 ? Math.min(1, (Date.now() - startedAt) / duration) : 1
+                target.progress = from + (to - from) * t
+                if (t < 1) return
+                stop()
+                if (done) done()
             }
+            Component.onCompleted: step()
+            onTriggered: step()
         }
     }
 

@@ -25,6 +25,17 @@ RouteHost {
     }
     function openPage() { return Routes.push(page, {}, Routes.fancy) }
     function openSheet() { return Routes.push(sheet, {}, Routes.sheet) }
+    // A page that takes 200 ms to build.
+    property Component slowPage: Component {
+        Rectangle {
+            color: "blue"
+            Component.onCompleted: {
+                const until = Date.now() + 200
+                while (Date.now() < until) {}
+            }
+        }
+    }
+    function openSlowPage() { return Routes.push(slowPage, {}, Routes.fancy) }
 }
 )";
 }  // namespace
@@ -55,6 +66,20 @@ private slots:
         QCOMPARE(host->property("depth").toInt(), 0);
         QVERIFY(home->isVisible());
         QVERIFY(fx.waitFor([&] { return guard.isNull(); }, 3000));  // gone after its 280 ms
+    }
+
+    // The transition counts from the request: time spent building the page is
+    // motion already done, not a later end.
+    void slowPageOpensOnTheWallClock() {
+        UiFixture fx;
+        QQuickItem* host = fx.load(kHost, {800, 600});
+        QVERIFY(host);
+        QVariant page;
+        QVERIFY(QMetaObject::invokeMethod(host, "openSlowPage", Q_RETURN_ARG(QVariant, page)));
+        QQuickItem* frame = qvariant_cast<QQuickItem*>(page)->parentItem()->parentItem();
+        const double duration = frame->property("openDuration").toDouble();
+        QVERIFY(frame->property("progress").toDouble() >= 200 / duration);
+        QVERIFY(fx.waitFor([&] { return frame->property("progress").toDouble() >= 1; }, 3000));
     }
 
     void sheetHoldsTheEffectsBelowIt() {
