@@ -7,7 +7,7 @@
 
 namespace olvani {
 
-CityDotPainter::CityDotPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+CityDotPainter::CityDotPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
     _updateImplicitSize();
 }

@@ -6,11 +6,11 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 
 namespace olvani {
 
-class CityDotPainter : public QQuickPaintedItem {
+class CityDotPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

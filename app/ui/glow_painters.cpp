@@ -13,7 +13,7 @@ namespace olvani {
 
 // ---------------------------------------------------------------- SoftGlowPainter
 
-SoftGlowPainter::SoftGlowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+SoftGlowPainter::SoftGlowPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
 }
 
@@ -64,7 +64,7 @@ void SoftGlowPainter::paint(QPainter* painter) {
 
 // ---------------------------------------------------------------- RadialGradientPainter
 
-RadialGradientPainter::RadialGradientPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+RadialGradientPainter::RadialGradientPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
 }
 

@@ -7,13 +7,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 
 namespace olvani {
 
 // The glow of a rounded box: the box lies `spread` pixels inside the item on
 // every side; the light fades out quadratically over `spread` around it.
-class SoftGlowPainter : public QQuickPaintedItem {
+class SoftGlowPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
@@ -48,7 +48,7 @@ private:
 // A radial gradient over the whole item: centred at `centre` in alignment
 // coordinates (−1 … 1 across each side, 0 in the middle), with a radius of
 // `radiusFactor` times the shorter side, from `inner` to `outer`.
-class RadialGradientPainter : public QQuickPaintedItem {
+class RadialGradientPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QPointF centre READ centre WRITE setCentre NOTIFY centreChanged)

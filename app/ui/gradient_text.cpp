@@ -6,7 +6,7 @@
 
 namespace olvani {
 
-GradientText::GradientText(QQuickItem* parent) : QQuickPaintedItem(parent) {
+GradientText::GradientText(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
     _relayout();
 }

@@ -4,11 +4,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 
 namespace olvani {
 
-class GradientText : public QQuickPaintedItem {
+class GradientText : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)

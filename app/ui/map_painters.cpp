@@ -187,7 +187,7 @@ void DotGridCache::trim() {
 // ---------------------------------------------------------------- DotFieldPainter
 
 DotFieldPainter::DotFieldPainter(QColor color, QQuickItem* parent)
-    : QQuickPaintedItem(parent), _color(color) {
+    : PaintedItem(parent), _color(color) {
     connect(&DotGridCache::instance(), &DotGridCache::gridReady, this,
             &DotFieldPainter::onGridReady);
 }
@@ -237,12 +237,12 @@ void DotFieldPainter::paint(QPainter* painter) {
 }
 
 void DotFieldPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) refresh();
 }
 
 void DotFieldPainter::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickPaintedItem::itemChange(change, value);
+    PaintedItem::itemChange(change, value);
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) refresh();
 }
 
@@ -271,7 +271,7 @@ std::optional<DotField> StateDottedPainter::dotField() const {
 
 // ---------------------------------------------------------------- StateBordersPainter
 
-StateBordersPainter::StateBordersPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+StateBordersPainter::StateBordersPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
 }
 
@@ -298,7 +298,7 @@ void StateBordersPainter::paint(QPainter* painter) {
 }
 
 void StateBordersPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) update();
 }
 

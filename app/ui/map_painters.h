@@ -18,7 +18,7 @@
 #include <QList>
 #include <QObject>
 #include <QPolygonF>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 #include <QThreadPool>
 
 #include <atomic>
@@ -87,7 +87,7 @@ private:
 };
 
 // The part the two dotted painters share: what they draw comes from dotField().
-class DotFieldPainter : public QQuickPaintedItem {
+class DotFieldPainter : public PaintedItem {
     Q_OBJECT
     QML_ANONYMOUS
 public:
@@ -157,7 +157,7 @@ private:
 };
 
 // The outlines of the sixteen states, stroked in the accent colour at 22 %, width 1.
-class StateBordersPainter : public QQuickPaintedItem {
+class StateBordersPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ inline bool differs(double a, double b) {
 }
 
 // Takes a new value of a drawn number; true, with a repaint, when it differs.
-inline bool takeValue(QQuickPaintedItem& item, double& field, double value) {
+inline bool takeValue(PaintedItem& item, double& field, double value) {
     if (!differs(field, value)) return false;
     field = value;
     item.update();

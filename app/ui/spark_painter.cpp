@@ -8,7 +8,7 @@
 
 namespace olvani {
 
-SparkPainter::SparkPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+SparkPainter::SparkPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
 }
 

@@ -6,13 +6,13 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 
 class QPainter;
 
 namespace olvani {
 
-class SparkPainter : public QQuickPaintedItem {
+class SparkPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QList<qreal> samples READ samples WRITE setSamples NOTIFY samplesChanged)

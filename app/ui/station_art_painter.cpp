@@ -18,7 +18,7 @@ constexpr double kTau = 2.0 * std::numbers::pi;
 
 // ---------------------------------------------------------------- StationArtPainter
 
-StationArtPainter::StationArtPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+StationArtPainter::StationArtPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
 }
 

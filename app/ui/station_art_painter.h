@@ -7,13 +7,13 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 
 class QPainter;
 
 namespace olvani {
 
-class StationArtPainter : public QQuickPaintedItem {
+class StationArtPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString stationId READ stationId WRITE setStationId NOTIFY stationIdChanged)

@@ -44,7 +44,7 @@ constexpr quint32 needleRed = 0xFFFF5252;
 // ---------------------------------------------------------------- DialPainter
 
 DialPainter::DialPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent),
+    : PaintedItem(parent),
       _labelFont(dialFont(10, QFont::DemiBold, 0)),
       _markerFont(dialFont(9, QFont::ExtraBold, 1.2)),
       _readoutFont(dialFont(20, QFont::Black, 1.5)) {
@@ -205,7 +205,7 @@ void DialPainter::paint(QPainter* painter) {
 
 // ---------------------------------------------------------------- StaticPainter
 
-StaticPainter::StaticPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+StaticPainter::StaticPainter(QQuickItem* parent) : PaintedItem(parent) {}
 
 void StaticPainter::setT(double t) {
     if (takeValue(*this, _t, t)) emit tChanged();
@@ -246,7 +246,7 @@ void StaticPainter::paint(QPainter* painter) {
 
 // ---------------------------------------------------------------- ChargeRingPainter
 
-ChargeRingPainter::ChargeRingPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+ChargeRingPainter::ChargeRingPainter(QQuickItem* parent) : PaintedItem(parent) {
     setAntialiasing(true);
 }
 

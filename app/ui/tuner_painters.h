@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 #include <QStaticText>
 
 class QPainter;
@@ -23,7 +23,7 @@ namespace olvani {
 // middle and the frequency readout. Only what lies near the visible span is
 // drawn, and texts are laid out once and reused, because the dial repaints on
 // every frame of its glow.
-class DialPainter : public QQuickPaintedItem {
+class DialPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double freq READ freq WRITE setFreq NOTIFY freqChanged)
@@ -83,7 +83,7 @@ private:
 // The static of an empty frequency: 90 bars of random height and strength
 // from a generator seeded with floor(1000 · t), and a scan line running down.
 // Equal t gives an equal picture.
-class StaticPainter : public QQuickPaintedItem {
+class StaticPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double t READ t WRITE setT NOTIFY tChanged)
@@ -115,7 +115,7 @@ private:
 // The charging ring of the hold gesture: an amber-pink arc from 12 o'clock
 // clockwise by `progress` of a full turn, and a thin amber circle fading in
 // over the last tenth.
-class ChargeRingPainter : public QQuickPaintedItem {
+class ChargeRingPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)

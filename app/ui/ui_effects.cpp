@@ -185,7 +185,7 @@ void RepeatingClock::detach() {
 
 // ---------------------------------------------------------------- GlowPainter
 
-GlowPainter::GlowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+GlowPainter::GlowPainter(QQuickItem* parent) : PaintedItem(parent) {
     setOpaquePainting(true);
     setAntialiasing(false);
 }
@@ -325,7 +325,7 @@ RepeatingClock* PulsingDot::clock() {
 }
 
 PulsingDot::PulsingDot(QQuickItem* parent)
-    : QQuickPaintedItem(parent), _onScreen(new OnScreen(this, this)) {
+    : PaintedItem(parent), _onScreen(new OnScreen(this, this)) {
     setAntialiasing(true);
     setImplicitSize(3 * _size, 3 * _size);
     _v = clock()->value();

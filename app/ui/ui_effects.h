@@ -14,7 +14,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
+#include "ui/painted_item.h"
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -139,7 +139,7 @@ private:
 };
 
 // Paints the glow backdrop for the phase `t` (0..1).
-class GlowPainter : public QQuickPaintedItem {
+class GlowPainter : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double t READ t WRITE setT NOTIFY tChanged)
@@ -211,7 +211,7 @@ private:
 };
 
 // A small solid dot with a halo that grows and fades once every 1.4 s.
-class PulsingDot : public QQuickPaintedItem {
+class PulsingDot : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

@@ -18,7 +18,7 @@ using namespace olvani;
 
 namespace {
 
-QImage paintItem(QQuickPaintedItem& item) {
+QImage paintItem(PaintedItem& item) {
     QImage image(item.size().toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -1,0 +1,44 @@
+// The base of the custom painters: an item drawn with QPainter into an image
+// that the scene graph shows as a texture, repainted whenever the item asks
+// for it (update()) or changes its size.
+//
+// It stands in for QQuickPaintedItem, which holds every painter's pixels
+// twice under the software renderer: its node hands the scene graph a texture
+// of the blank first pixmap, and the first paint then detaches a second one
+// that stays beside it for the item's life. Here the texture owns the only
+// copy; a repaint draws into a new image and drops the old texture.
+#pragma once
+
+#include <QQuickItem>
+
+class QPainter;
+
+namespace olvani {
+
+class PaintedItem : public QQuickItem {
+    Q_OBJECT
+public:
+    explicit PaintedItem(QQuickItem* parent = nullptr);
+
+    // Draws the item in its own coordinates (0, 0, width, height); the
+    // painter already carries the device pixel ratio and, when the item is
+    // antialiased, smooth rendering hints.
+    virtual void paint(QPainter* painter) = 0;
+
+    // An opaque painter covers every pixel itself; nothing is cleared first.
+    bool opaquePainting() const { return _opaque; }
+    void setOpaquePainting(bool opaque);
+
+    // What paint() draws at `size` and device pixel ratio `dpr`, as the
+    // scene graph would get it.
+    QImage render(QSize size, qreal dpr = 1);
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    bool _opaque = false;
+};
+
+}  // namespace olvani
