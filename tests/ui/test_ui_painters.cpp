@@ -3,10 +3,12 @@
 #include "ui/player_screen_state.h"
 #include "ui/spark_painter.h"
 #include "ui/station_art_painter.h"
+#include "ui/painted_item.h"
 #include "ui/ui_effects.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <cmath>
@@ -23,6 +25,15 @@ QImage paintArt(const QString& id, double opacity, QSize size = {200, 270}, doub
                                 opacity);
     return image;
 }
+
+// A painted item that fills itself with one colour.
+class Swatch : public PaintedItem {
+public:
+    QColor colour = Qt::red;
+    void paint(QPainter* painter) override {
+        painter->fillRect(QRectF(0, 0, width(), height()), colour);
+    }
+};
 
 double brightness(QRgb c) {
     return qRed(c) + qGreen(c) + qBlue(c);
@@ -44,6 +55,7 @@ private slots:
     void pulsingDotAtPhaseZero();
     void gridColumns_data();
     void gridColumns();
+    void paintedItemShowsWhatItPaints();
 };
 
 void TestUiPainters::notLiveArtReadsDarker_data() {
@@ -171,6 +183,32 @@ void TestUiPainters::gridColumns_data() {
 void TestUiPainters::gridColumns() {
     QFETCH(double, width);
     QTEST(PlayerScreenState::columnsFor(width), "columns");
+}
+
+// A painter on screen follows a repaint it asks for and its size; with no
+// size it shows nothing.
+void TestUiPainters::paintedItemShowsWhatItPaints() {
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(200, 100);
+    Swatch swatch;
+    swatch.setParentItem(window.contentItem());
+    swatch.setSize({50, 50});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto at = [&](int x, int y) { return window.grabWindow().pixelColor(x, y); };
+    QTRY_COMPARE(at(25, 25), QColor(Qt::red));
+    QCOMPARE(at(75, 25), QColor(Qt::black));
+
+    swatch.colour = Qt::blue;
+    swatch.update();
+    QTRY_COMPARE(at(25, 25), QColor(Qt::blue));
+
+    swatch.setWidth(100);
+    QTRY_COMPARE(at(75, 25), QColor(Qt::blue));
+
+    swatch.setSize({0, 0});
+    QTRY_COMPARE(at(25, 25), QColor(Qt::black));
 }
 
 QTEST_MAIN(TestUiPainters)
