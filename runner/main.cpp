@@ -25,8 +25,11 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(kAppId);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Olvani FM"));
     QGuiApplication::setDesktopFileName(kAppId);
-    QGuiApplication::setWindowIcon(
-        QIcon::fromTheme(kAppId, QIcon(QStringLiteral(":/icons/olvani-fm-256.png"))));
+    // The icon theme's icon once the app is installed; the built-in one (read only
+    // then: a decoded icon stays in memory) for a run from the build tree.
+    QGuiApplication::setWindowIcon(QIcon::hasThemeIcon(kAppId)
+                                       ? QIcon::fromTheme(kAppId)
+                                       : QIcon(QStringLiteral(":/icons/olvani-fm-128.png")));
 
     auto* instance = new olvani::native::SingleInstance(&app);
     if (!instance->claim(QDBusConnection::sessionBus())) return 0;
