@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <malloc.h>
+
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
 namespace {
@@ -21,6 +23,11 @@ const QString kAppId = QStringLiteral("olvani-fm");
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Every new station starts a new pipeline with new streaming threads; with glibc's
+    // default of up to eight heaps per core they spread over new heaps, each keeping its
+    // freed memory, and the resident size creeps up with every station change. Two heaps
+    // (the window's thread and the audio's threads) are plenty for a radio.
+    mallopt(M_ARENA_MAX, 2);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(kAppId);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Olvani FM"));
