@@ -236,6 +236,13 @@ void DotFieldPainter::paint(QPainter* painter) {
     }
 }
 
+// The cached grid's image is the item at its size: the scene graph shows it as it is.
+QImage DotFieldPainter::heldImage(QSize pixels, qreal dpr) const {
+    if (!_grid || _grid->image.size() != pixels || _grid->image.devicePixelRatio() != dpr)
+        return {};
+    return _grid->image;
+}
+
 void DotFieldPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     PaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) refresh();

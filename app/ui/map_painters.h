@@ -109,6 +109,7 @@ protected:
     // Takes up the field, size and pixel ratio of now.
     void refresh();
 
+    QImage heldImage(QSize pixels, qreal dpr) const override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 

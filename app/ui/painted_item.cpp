@@ -32,6 +32,10 @@ QImage PaintedItem::render(QSize size, qreal dpr) {
     return image;
 }
 
+QImage PaintedItem::heldImage(QSize, qreal) const {
+    return {};
+}
+
 QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<QSGImageNode*>(old);
     QQuickWindow* w = window();
@@ -41,8 +45,10 @@ QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         delete node;
         return nullptr;
     }
+    QImage image = heldImage(pixels, dpr);
+    if (image.isNull()) image = render(pixels, dpr);
     QSGTexture* texture = w->createTextureFromImage(
-        render(pixels, dpr),
+        image,
         _opaque ? QQuickWindow::CreateTextureOptions() : QQuickWindow::TextureHasAlphaChannel);
     if (!texture) {
         delete node;

@@ -34,6 +34,11 @@ public:
     QImage render(QSize size, qreal dpr = 1);
 
 protected:
+    // The item's pixels at `pixels` and `dpr` when it already holds them in an
+    // image of its own: the scene graph then shares that image instead of a
+    // painted copy. A null image (the default) makes it call paint().
+    virtual QImage heldImage(QSize pixels, qreal dpr) const;
+
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
