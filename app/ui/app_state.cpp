@@ -29,6 +29,8 @@ OlvaniFMAppState::OlvaniFMAppState(QObject* parent) : QObject(parent) {
     connect(&_noticeTimer, &QTimer::timeout, this,
             [] { AppGlobals::instance()->setShowAudioStatus(false); });
     _recoveryTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the dialog waits the full second.
+    _recoveryTimer.setTimerType(Qt::PreciseTimer);
     _recoveryTimer.setInterval(recoveryDelay);
     connect(&_recoveryTimer, &QTimer::timeout, this, [this] {
         if (_mounted) _maybeShowNotificationRecovery();
