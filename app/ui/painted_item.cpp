@@ -19,17 +19,20 @@ void PaintedItem::setOpaquePainting(bool opaque) {
     update();
 }
 
-QImage PaintedItem::render(QSize size, qreal dpr) {
-    QImage image(size, _opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(dpr);
+void PaintedItem::paintInto(QImage& image, QSize size, qreal dpr) {
+    const QImage::Format format =
+        _opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (image.size() != size || image.format() != format || image.devicePixelRatio() != dpr) {
+        image = QImage(size, format);
+        if (image.isNull()) return;
+        image.setDevicePixelRatio(dpr);
+    }
     if (!_opaque) image.fill(Qt::transparent);
     QPainter painter(&image);
     if (antialiasing())
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                                QPainter::SmoothPixmapTransform);
     paint(&painter);
-    return image;
 }
 
 QImage PaintedItem::heldImage(QSize, qreal) const {
@@ -45,27 +48,33 @@ QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         delete node;
         return nullptr;
     }
+    // The texture shown so far goes before the repaint: it shares the image
+    // painted last time, which the repaint then reuses in place instead of
+    // copying it. Nothing is drawn before the node gets its new texture below.
+    if (node) {
+        QSGTexture* shown = node->texture();
+        node->setOwnsTexture(false);
+        delete shown;
+    }
     QImage image = heldImage(pixels, dpr);
-    if (image.isNull()) image = render(pixels, dpr);
-    QSGTexture* texture = w->createTextureFromImage(
-        image,
-        _opaque ? QQuickWindow::CreateTextureOptions() : QQuickWindow::TextureHasAlphaChannel);
+    if (image.isNull()) {
+        paintInto(_image, pixels, dpr);
+        image = _image;
+    } else {
+        _image = QImage();
+    }
+    QSGTexture* texture =
+        image.isNull() ? nullptr
+                       : w->createTextureFromImage(image, _opaque
+                                                              ? QQuickWindow::CreateTextureOptions()
+                                                              : QQuickWindow::TextureHasAlphaChannel);
     if (!texture) {
         delete node;
         return nullptr;
     }
-    if (!node) {
-        node = w->createImageNode();
-        node->setOwnsTexture(true);
-    }
-    // The old texture goes once the new one is in place: the node may delete
-    // a texture it owns when it is replaced, or may not, depending on the
-    // renderer.
-    QSGTexture* previous = node->texture();
-    node->setOwnsTexture(false);
+    if (!node) node = w->createImageNode();
     node->setTexture(texture);
     node->setOwnsTexture(true);
-    delete previous;
     node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
     node->setRect(QRectF(0, 0, width(), height()));
     node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(pixels)));

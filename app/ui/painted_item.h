@@ -5,10 +5,12 @@
 // It stands in for QQuickPaintedItem, which holds every painter's pixels
 // twice under the software renderer: its node hands the scene graph a texture
 // of the blank first pixmap, and the first paint then detaches a second one
-// that stays beside it for the item's life. Here the texture owns the only
-// copy; a repaint draws into a new image and drops the old texture.
+// that stays beside it for the item's life. Here the texture shares the one
+// image the item paints into; a repaint drops the old texture first and then
+// draws into that image in place.
 #pragma once
 
+#include <QImage>
 #include <QQuickItem>
 
 class QPainter;
@@ -29,10 +31,6 @@ public:
     bool opaquePainting() const { return _opaque; }
     void setOpaquePainting(bool opaque);
 
-    // What paint() draws at `size` and device pixel ratio `dpr`, as the
-    // scene graph would get it.
-    QImage render(QSize size, qreal dpr = 1);
-
 protected:
     // The item's pixels at `pixels` and `dpr` when it already holds them in an
     // image of its own: the scene graph then shares that image instead of a
@@ -43,7 +41,11 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
+    // Paints into `image`, made anew only when its size, ratio or format no longer fit.
+    void paintInto(QImage& image, QSize size, qreal dpr);
+
     bool _opaque = false;
+    QImage _image;  // the last painted pixels, shared with the texture shown
 };
 
 }  // namespace olvani
