@@ -4,9 +4,10 @@
 // whose implicit size is the glow's diameter.
 #pragma once
 
+#include "ui/painted_item.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
-#include "ui/painted_item.h"
 
 namespace olvani {
 

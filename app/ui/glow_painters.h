@@ -4,10 +4,11 @@
 // opacity, which costs no repaint.
 #pragma once
 
+#include "ui/painted_item.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QPointF>
-#include "ui/painted_item.h"
 
 namespace olvani {
 

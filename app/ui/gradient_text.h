@@ -1,10 +1,11 @@
 // A one-line text filled with a horizontal gradient (the brand in the radio tab's header).
 #pragma once
 
+#include "ui/painted_item.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
-#include "ui/painted_item.h"
 
 namespace olvani {
 

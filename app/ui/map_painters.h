@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/geo.h"
+#include "ui/painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -18,7 +19,6 @@
 #include <QList>
 #include <QObject>
 #include <QPolygonF>
-#include "ui/painted_item.h"
 #include <QThreadPool>
 
 #include <atomic>

@@ -3,8 +3,9 @@
 // are given as 0xAARRGGBB; "at alpha a" replaces the opacity by a.
 #pragma once
 
-#include <QColor>
 #include "ui/painted_item.h"
+
+#include <QColor>
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,12 @@
 // A small painter holding exactly what it draws.
 #pragma once
 
+#include "ui/painted_item.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QList>
 #include <QPointF>
-#include "ui/painted_item.h"
 
 class QPainter;
 

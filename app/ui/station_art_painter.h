@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/station_art.h"
+#include "ui/painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
-#include "ui/painted_item.h"
 
 class QPainter;
 

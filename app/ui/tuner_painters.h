@@ -5,13 +5,13 @@
 #pragma once
 
 #include "core/tuner.h"
+#include "ui/painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include "ui/painted_item.h"
 #include <QStaticText>
 
 class QPainter;

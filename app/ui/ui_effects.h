@@ -8,13 +8,14 @@
 // that lies below a modal sheet.
 #pragma once
 
+#include "ui/painted_item.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
-#include "ui/painted_item.h"
 #include <QQuickWindow>
 #include <QTimer>
 
