@@ -154,6 +154,12 @@ class Process:
                     return int(line.split()[1])
         return 0
 
+    def maps_library(self, name):
+        """Whether a shared library whose file name starts with `name` is mapped."""
+        with open(f"/proc/{self.pid}/maps") as f:
+            return any(os.path.basename(line.split()[-1]).startswith(name)
+                       for line in f if "/" in line)
+
     def cpu_share(self, seconds):
         """Share of one core used over the next `seconds` (0..1 per core)."""
         c0, t0 = self.cpu_seconds(), time.monotonic()

@@ -268,6 +268,8 @@ class Bench:
                 self.mpv.stop()
                 self.monitor.wait_silence(self.freqs)
             self._rss(label, app, "before the sheet")
+            out["rss_listener_peak"] = app.stats.status_kb("VmHWM") / 1024
+            out["tls_mapped"] = app.stats.maps_library("libgnutls")
             if "sheet" in sections or "tuner" in sections:
                 self.sheet_and_tuner(label, out, origin, wid, app, sections)
             out["rss_peak"] = app.stats.status_kb("VmHWM") / 1024
@@ -595,6 +597,11 @@ class Bench:
             if "mpv_playing" in out:
                 rows.append(("  beside it: mpv playing the same station (no window)",
                              f"{out['mpv_playing'] * 100:.1f} %", ""))
+            if "rss_listener_peak" in out:
+                rows.append(("peak RSS before the sheet and the tuner",
+                             f"{out['rss_listener_peak']:.1f} MB", goals["rss"]))
+                rows.append(("  TLS library loaded (the streams are plain http)",
+                             "yes" if out["tls_mapped"] else "no", "no"))
             if "rss_peak" in out:
                 rows.append(("peak RSS", f"{out['rss_peak']:.1f} MB "
                              f"(now {out['rss_now']:.1f} MB)", goals["rss"]))
