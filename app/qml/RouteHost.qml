@@ -74,7 +74,13 @@ FocusScope {
         const closing = routes.slice(i)
         routes = routes.slice(0, i)
         const now = Date.now()
-        for (const r of closing) run(r, 0, r.closeDuration, now, () => r.destroy())
+        for (const r of closing) {
+            run(r, 0, r.closeDuration, now, () => {
+                r.destroy()
+                // What the page held goes back to the system, not only to the heap.
+                MemoryRelease.soon()
+            })
+        }
         const top = routes.length > 0 ? routes[routes.length - 1] : homeHolder
         top.forceActiveFocus()
     }

@@ -1,10 +1,17 @@
 // The window's navigator: a page opened over the home screen runs its
 // transition, hides what it covers once it is fully open, and closes on Escape;
 // a sheet leaves what it dims in view but holds its effects still.
+#include "ui/memory_release.h"
 #include "ui/ui_effects.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QSignalSpy>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -108,6 +115,42 @@ private slots:
         QVERIFY(!homeDot->running());
         QTest::keyClick(fx.window.get(), Qt::Key_Escape);
         QVERIFY(homeDot->running());
+    }
+
+    // What closed pages freed leaves the resident size, once for routes closed
+    // in a row. The fixture: 32 MiB of small blocks freed below a block that
+    // stays, so the allocator alone keeps them.
+    void closedRoutesGiveTheirMemoryBack() {
+#if !defined(__GLIBC__)
+        QSKIP("the pages are given back through glibc's allocator");
+#endif
+        UiFixture fx;
+        QQuickItem* host = fx.load(kHost, {800, 600});
+        QVERIFY(host);
+        QSignalSpy passes(olvani::MemoryRelease::instance(), &olvani::MemoryRelease::released);
+        QVariant page;
+        QVERIFY(QMetaObject::invokeMethod(host, "openPage", Q_RETURN_ARG(QVariant, page)));
+        QVERIFY(QMetaObject::invokeMethod(host, "openSheet", Q_RETURN_ARG(QVariant, page)));
+
+        std::vector<char*> blocks(8193);
+        for (char*& block : blocks) {
+            block = static_cast<char*>(std::malloc(4096));
+            std::memset(block, 1, 4096);
+        }
+        // The last one stays, above the others.
+        std::unique_ptr<char, decltype(&std::free)> kept(blocks.back(), &std::free);
+        blocks.pop_back();
+        for (char* block : blocks) std::free(block);
+
+        QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+        QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+        QCOMPARE(host->property("depth").toInt(), 0);
+        QVERIFY(passes.wait(5000));
+        const qint64 before = passes.at(0).at(0).toLongLong();
+        const qint64 after = passes.at(0).at(1).toLongLong();
+        QVERIFY2(before - after >= 24 << 20,
+                 qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before >> 10).arg(after >> 10)));
+        QVERIFY(!passes.wait(2 * olvani::MemoryRelease::delayMs));  // one pass for both
     }
 };
 
