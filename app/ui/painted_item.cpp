@@ -44,8 +44,9 @@ QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QQuickWindow* w = window();
     const qreal dpr = w ? w->effectiveDevicePixelRatio() : 1;
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (!w || pixels.isEmpty()) {
+    if (!w || pixels.isEmpty() || !isVisible()) {
         delete node;
+        _image = QImage();
         return nullptr;
     }
     // The texture shown so far goes before the repaint: it shares the image
@@ -82,7 +83,7 @@ QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 }
 
 void PaintedItem::itemChange(ItemChange change, const ItemChangeData& value) {
-    if (change == ItemDevicePixelRatioHasChanged) update();
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemVisibleHasChanged) update();
     QQuickItem::itemChange(change, value);
 }
 

@@ -8,6 +8,9 @@
 // that stays beside it for the item's life. Here the texture shares the one
 // image the item paints into; a repaint drops the old texture first and then
 // draws into that image in place.
+//
+// A hidden item holds no pixels: what a page opened over the home screen or
+// another tab hides is painted anew when it shows again.
 #pragma once
 
 #include <QImage>
@@ -30,6 +33,9 @@ public:
     // An opaque painter covers every pixel itself; nothing is cleared first.
     bool opaquePainting() const { return _opaque; }
     void setOpaquePainting(bool opaque);
+
+    // Whether the item keeps painted pixels of its own now.
+    bool holdsPixels() const { return !_image.isNull(); }
 
 protected:
     // The item's pixels at `pixels` and `dpr` when it already holds them in an

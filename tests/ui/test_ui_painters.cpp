@@ -30,7 +30,9 @@ QImage paintArt(const QString& id, double opacity, QSize size = {200, 270}, doub
 class Swatch : public PaintedItem {
 public:
     QColor colour = Qt::red;
+    int paints = 0;
     void paint(QPainter* painter) override {
+        ++paints;
         painter->fillRect(QRectF(0, 0, width(), height()), colour);
     }
 };
@@ -185,8 +187,8 @@ void TestUiPainters::gridColumns() {
     QTEST(PlayerScreenState::columnsFor(width), "columns");
 }
 
-// A painter on screen follows a repaint it asks for and its size; with no
-// size it shows nothing.
+// A painter on screen follows a repaint it asks for, its size and whether it
+// is shown; with no size it shows nothing.
 void TestUiPainters::paintedItemShowsWhatItPaints() {
     QQuickWindow window;
     window.setColor(Qt::black);
@@ -206,6 +208,16 @@ void TestUiPainters::paintedItemShowsWhatItPaints() {
 
     swatch.setWidth(100);
     QTRY_COMPARE(at(75, 25), QColor(Qt::blue));
+
+    // Hidden, it lets its pixels go; shown again, it paints them anew.
+    QVERIFY(swatch.holdsPixels());
+    swatch.setVisible(false);
+    QTRY_VERIFY(!swatch.holdsPixels());
+    QCOMPARE(at(25, 25), QColor(Qt::black));
+    const int paints = swatch.paints;
+    swatch.setVisible(true);
+    QTRY_COMPARE(at(25, 25), QColor(Qt::blue));
+    QCOMPARE(swatch.paints, paints + 1);
 
     swatch.setSize({0, 0});
     QTRY_COMPARE(at(25, 25), QColor(Qt::black));
