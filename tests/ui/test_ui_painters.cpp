@@ -1,9 +1,9 @@
 // The painters and effects: station art, sparkline, glow and pulsing dot.
 #include "core/station_art.h"
+#include "ui/painted_item.h"
 #include "ui/player_screen_state.h"
 #include "ui/spark_painter.h"
 #include "ui/station_art_painter.h"
-#include "ui/painted_item.h"
 #include "ui/ui_effects.h"
 
 #include <QImage>
