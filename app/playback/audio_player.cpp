@@ -1,6 +1,7 @@
 #include "playback/audio_player.h"
 
 #include "playback/audio_log.h"
+#include "playback/leading_silence.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,8 +36,24 @@ constexpr int kBufferSize = 16 * 1024;
 // The output's 200 ms buffer, and with it how soon a volume change is heard, stays.
 constexpr gint64 kOutputPeriodUs = 50 * 1000;
 
-// Every audio sink playbin takes, also the one inside autoaudiosink, gets the period.
+bool isAudioDecoder(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const gchar* klass =
+        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    return klass && strstr(klass, "Decoder") && strstr(klass, "Audio");
+}
+
+// Every audio sink playbin takes, also the one inside autoaudiosink, gets the period. The
+// decoder's output starts with the first sound of the stream, not with the silence of
+// joining it mid-way.
 void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    if (isAudioDecoder(element)) {
+        if (GstPad* decoded = gst_element_get_static_pad(element, "src")) {
+            skipLeadingSilence(decoded);
+            gst_object_unref(decoded);
+        }
+        return;
+    }
     if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)) return;
     GParamSpec* period = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "latency-time");
     if (period && period->value_type == G_TYPE_INT64)
