@@ -16,8 +16,8 @@ Dialog {
     width: Math.min(460, (parent ? parent.width : 460) - 32)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     focus: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "Benachrichtigungen sind aus"
+    // A dialog's popup is announced as a dialog, named by its title.
+    title: "Benachrichtigungen sind aus"
 
     Connections {
         target: dialog.appState
@@ -41,7 +41,7 @@ Dialog {
             objectName: "recoveryTitle"
             Layout.topMargin: 20
             Layout.fillWidth: true
-            text: "Benachrichtigungen sind aus"
+            text: dialog.title
             font.pixelSize: 20
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
