@@ -9,13 +9,24 @@ listener of the station for as long as it is open, so each probe closes at once.
 """
 
 import argparse
+import random
 import socket
 import statistics
 import time
 
 
-def probe(port, mount, follow=1.0, host="127.0.0.1"):
+# Icecast serves its listeners in the rhythm of its source's blocks (78 ms at 128 kbit/s, 183 ms
+# at 64 kbit/s): how long a new connection waits for its first byte depends on where in that
+# rhythm it starts. A probe that follows another at a fixed distance lands at the same place
+# every time; a random pause of up to one slow block first lets the probes sample every place,
+# as a listener's clicks do.
+PHASE_SPREAD = 0.2
+
+
+def probe(port, mount, follow=1.0, host="127.0.0.1", spread=PHASE_SPREAD):
     """One connection: seconds to headers, to the first audio byte, and the chunks after it."""
+    if spread:
+        time.sleep(random.uniform(0, spread))
     request = (
         f"GET {mount} HTTP/1.0\r\nHost: {host}:{port}\r\n"
         "User-Agent: olvani-bench-floor\r\nAccept: */*\r\n\r\n"
