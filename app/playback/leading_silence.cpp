@@ -18,7 +18,6 @@ struct LeadIn {
     GstClockTime origin = GST_CLOCK_TIME_NONE;  // where the stream's first buffer began
     GstClockTime shift = 0;                     // time dropped off the front
     bool sounding = false;                      // the first sound (or the limit) has passed
-    bool restart = false;                       // the next buffer passed on begins the output
 };
 
 template <typename Sample>
@@ -120,17 +119,17 @@ GstPadProbeReturn lookForSound(GstPad* pad, GstPadProbeInfo* info, LeadIn& s) {
 
 GstPadProbeReturn onBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto& s = *static_cast<LeadIn*>(data);
-    if (!s.sounding) {
+    const bool first = !s.sounding;  // the buffer the decision ends with
+    if (first) {
         const GstPadProbeReturn decided = lookForSound(pad, info, s);
         if (decided != GST_PAD_PROBE_OK) return decided;
         if (s.shift == 0) return GST_PAD_PROBE_REMOVE;  // the stream began with sound
-        s.restart = true;
     }
     GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
     if (GST_BUFFER_PTS_IS_VALID(buffer))
         GST_BUFFER_PTS(buffer) -= std::min(GST_BUFFER_PTS(buffer), s.shift);
-    if (s.restart) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
-    s.restart = false;
+    // After what was dropped, the output begins afresh here.
+    if (first) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     return GST_PAD_PROBE_OK;
 }
