@@ -53,6 +53,11 @@ make_runtime_dir() {
   mktemp -d "${TMPDIR:-/tmp}/olvani.XXXXXX"
 }
 
+# Put before a command started with `&`: the command gets SIGTERM when the script that
+# started it dies, however it dies (also on SIGKILL, which no trap sees). An array, not a
+# function, so that `$!` is the command's own pid.
+BOUND=(setpriv --pdeathsig TERM --)
+
 # Starts a PulseAudio daemon with a null sink when no sound server answers.
 # Sets PULSE_SERVER; the daemon's pid goes to $1/pulse.pid.
 ensure_sound_server() {
@@ -60,7 +65,7 @@ ensure_sound_server() {
   if command -v pactl >/dev/null && pactl info >/dev/null 2>&1; then return 0; fi
   mkdir -p "$dir/pulse"
   # A runtime path of its own, so that another daemon of the same user does not stop it.
-  PULSE_RUNTIME_PATH="$dir/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+  PULSE_RUNTIME_PATH="$dir/pulse" "${BOUND[@]}" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
     --load="module-native-protocol-unix socket=$dir/pulse/native auth-anonymous=1" \
     --load="module-null-sink sink_name=olvani_null sink_properties=device.description=OlvaniNull" \
     --load="module-always-sink" >"$dir/pulse.log" 2>&1 &
@@ -78,7 +83,7 @@ ensure_display() {
   if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then return 0; fi
   local n=99
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  "${BOUND[@]}" Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
   echo $! >"$dir/xvfb.pid"
   export DISPLAY=":$n"
   local i
@@ -90,19 +95,40 @@ ensure_display() {
 ensure_session_bus() {
   local dir=$1
   if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then return 0; fi
-  local out
-  out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 0
-  export DBUS_SESSION_BUS_ADDRESS=$(echo "$out" | sed -n 1p)
-  echo "$out" | sed -n 2p >"$dir/dbus.pid"
+  # In the foreground of a child of ours (not --fork), so that it ends with the script.
+  "${BOUND[@]}" dbus-daemon --session --nofork --print-address=3 3>"$dir/dbus.address" \
+    2>"$dir/dbus.log" &
+  echo $! >"$dir/dbus.pid"
+  local i
+  for i in $(seq 50); do [ -s "$dir/dbus.address" ] && break; sleep 0.1; done
+  [ -s "$dir/dbus.address" ] || { log "could not start a D-Bus session bus"; return 0; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/dbus.address")
+  export DBUS_SESSION_BUS_ADDRESS
   log "no D-Bus session bus found: started one for the media controls"
 }
 
-# Kills the helpers whose pid files lie in the runtime folder.
+# Stops the helpers whose pid files lie in the runtime folder and waits until they are gone.
 stop_runtime() {
-  local dir=$1 f
+  local dir=$1 f p pids=()
   for f in "$dir"/*.pid; do
-    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
+    [ -f "$f" ] || continue
+    p=$(cat "$f")
+    [[ $p =~ ^[0-9]+$ ]] && kill -TERM "$p" 2>/dev/null && pids+=("$p")
   done
+  wait_gone "${pids[@]}"
+  return 0
+}
+
+# Waits up to 5 s for the given processes to end, then kills what is left.
+wait_gone() {
+  local p _
+  for _ in $(seq 50); do
+    local left=0
+    for p in "$@"; do kill -0 "$p" 2>/dev/null && left=1; done
+    [ $left -eq 0 ] && return 0
+    sleep 0.1
+  done
+  for p in "$@"; do kill -KILL "$p" 2>/dev/null; done
   return 0
 }
 
@@ -117,9 +143,9 @@ start_network() {
   local args=(--build-dir "$build" --api-port "$api" --stream-port "$stream"
     --icecast-port "$((stream + 1))" --ready-file "$runtime/network.ready")
   if [ -n "$out" ]; then
-    "$ROOT/network/olvani-network" "${args[@]}" >"$out" 2>&1 &
+    "${BOUND[@]}" "$ROOT/network/olvani-network" "${args[@]}" >"$out" 2>&1 &
   else
-    "$ROOT/network/olvani-network" "${args[@]}" &
+    "${BOUND[@]}" "$ROOT/network/olvani-network" "${args[@]}" &
   fi
   NETWORK_PID=$!
   local _
@@ -138,4 +164,20 @@ stop_network() {
   kill -TERM "$NETWORK_PID" 2>/dev/null || true
   wait "$NETWORK_PID" 2>/dev/null || true
   NETWORK_PID=
+}
+
+# Ends what a script started, in order: the app ($APP_PID, when set), the network, the
+# helpers of the runtime folder $1, and the folder itself. For an EXIT trap: it runs to the
+# end whatever has already exited (errors do not end it).
+end_session() {
+  local dir=$1
+  set +e
+  if [ -n "${APP_PID:-}" ]; then
+    kill -TERM "$APP_PID" 2>/dev/null
+    wait_gone "$APP_PID"
+    APP_PID=
+  fi
+  stop_network
+  stop_runtime "$dir"
+  rm -rf "$dir"
 }

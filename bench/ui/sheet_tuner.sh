@@ -15,13 +15,7 @@ BUILD_DIR=$(cd "${1:-$BUILD_DIR}" && pwd)
 WINDOW=${2:-15}
 
 RUNTIME=$(make_runtime_dir)
-cleanup() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  stop_network
-  stop_runtime "$RUNTIME"
-  rm -rf "$RUNTIME"
-}
-trap cleanup EXIT
+trap 'end_session "$RUNTIME"' EXIT
 
 build_app olvani-fm olvani-network-all >/dev/null
 unset DISPLAY WAYLAND_DISPLAY QT_QUICK_BACKEND QT_QPA_PLATFORM

@@ -18,13 +18,7 @@ RUNS=${3:-3}
 
 RUNTIME=$(make_runtime_dir)
 APP_PID=
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  stop_network
-  stop_runtime "$RUNTIME"
-  rm -rf "$RUNTIME"
-}
-trap cleanup EXIT
+trap 'end_session "$RUNTIME"' EXIT
 
 cmake --build "$BUILD" --target bench_weather_tab olvani-network-all >/dev/null
 
