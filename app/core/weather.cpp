@@ -72,20 +72,56 @@ OptText anyText(const json& object, const char* key) {
     return asStr(value);
 }
 
-bool isHexDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+int hexValue(QChar c) {
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+    return -1;
 }
 
-// "#RRGGBB" as 0xFFRRGGBB, "#AARRGGBB" as 0xAARRGGBB; none for any other text.
-std::optional<quint32> colorFromText(QStringView text) {
-    if (!text.startsWith(u'#')) return std::nullopt;
-    const QStringView digits = text.mid(1);
-    if (digits.size() != 6 && digits.size() != 8) return std::nullopt;
-    for (const QChar c : digits) {
-        if (!isHexDigit(c)) return std::nullopt;
+// A 64-bit integer in the forms the server's colour texts may take: white space around it, an
+// optional sign, then "0x" and up to 16 hexadecimal digits (all 64 bits, so the highest one
+// may be set) or decimal digits within the signed 64-bit range. None for anything else.
+std::optional<quint64> parseInteger(QStringView text) {
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
     }
-    const quint32 value = digits.toUInt(nullptr, 16);
-    return digits.size() == 6 ? 0xFF000000u | value : value;
+    quint64 value = 0;
+    if (text.startsWith(u"0x") || text.startsWith(u"0X")) {
+        const QStringView digits = text.mid(2);
+        if (digits.isEmpty() || digits.size() > 16) return std::nullopt;
+        for (const QChar c : digits) {
+            const int d = hexValue(c);
+            if (d < 0) return std::nullopt;
+            value = value << 4 | quint64(d);
+        }
+    } else {
+        if (text.isEmpty()) return std::nullopt;
+        const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                       : quint64(std::numeric_limits<qint64>::max());
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') return std::nullopt;
+            const quint64 d = c.unicode() - u'0';
+            if (value > (limit - d) / 10) return std::nullopt;
+            value = value * 10 + d;
+        }
+    }
+    return negative ? ~value + 1 : value;  // two's complement, as the integer's bits
+}
+
+// The server's colour: its first "#" stands for "0xFF", the rest is read as an integer and
+// its low 32 bits are the colour. So "#RRGGBB" is the opaque 0xFFRRGGBB, and "#AARRGGBB"
+// keeps its own alpha (the "FF" falls above the low 32 bits).
+std::optional<quint32> colorFromText(QStringView text) {
+    QString number = text.toString();
+    const qsizetype hash = number.indexOf(u'#');
+    if (hash >= 0) number.replace(hash, 1, QStringLiteral("0xFF"));
+    const std::optional<quint64> value = parseInteger(number);
+    if (!value) return std::nullopt;
+    return quint32(*value & 0xFFFFFFFFu);
 }
 
 }  // namespace

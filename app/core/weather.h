@@ -60,9 +60,9 @@ CityWeather cityWithoutWeather(const StateCity& city);
 // cityWithoutWeather(city). Name and place always come from `city`.
 CityWeather readStateCityWeather(const StateCity& city, QByteArrayView body);
 
-// The colour (0xAARRGGBB) of a city's dot: the server's `color` when it is "#" with six
-// (opaque) or eight (own alpha) hexadecimal digits, else by temperature band; grey
-// without a temperature.
+// The colour (0xAARRGGBB) of a city's dot: the server's `color` when it reads as a number
+// once its first "#" stands for "0xFF" (the number's low 32 bits: "#RRGGBB" is opaque,
+// "#AARRGGBB" keeps its alpha), else by temperature band; grey without a temperature.
 quint32 tempColor(std::optional<int> temp, const OptText& color);
 
 struct LegendEntry {

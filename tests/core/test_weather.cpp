@@ -172,13 +172,26 @@ void TestWeather::tempColorTexts_data() {
     QTest::newRow("lower case") << QStringLiteral("#ff5252") << quint32(0xFFFF5252);
     QTest::newRow("#AARRGGBB keeps its alpha")
         << QStringLiteral("#80112233") << quint32(0x80112233);
+    // The first "#" stands for "0xFF"; the number's low 32 bits are the colour, whatever
+    // the count of digits.
+    QTest::newRow("#") << QStringLiteral("#") << quint32(0x000000FF);
+    QTest::newRow("#RGB") << QStringLiteral("#E4f") << quint32(0x000FFE4F);
+    QTest::newRow("seven digits") << QStringLiteral("#817FFdC") << quint32(0xF817FFDC);
+    QTest::newRow("hexadecimal without #") << QStringLiteral("0x123456") << quint32(0x00123456);
+    QTest::newRow("decimal") << QStringLiteral("255") << quint32(0x000000FF);
+    QTest::newRow("white space around") << QStringLiteral(" #FF5252 ") << quint32(0xFFFF5252);
+    QTest::newRow("negative") << QStringLiteral("-0x10") << quint32(0xFFFFFFF0);
+    QTest::newRow("64 bits") << QStringLiteral("#FFFFFFFFFFFF00") << quint32(0xFFFFFF00);
+    // What is no number falls back to the band.
     QTest::newRow("colour name") << QStringLiteral("red") << quint32(0xFF34D399);
-    QTest::newRow("digits without #") << QStringLiteral("FF5252") << quint32(0xFF34D399);
+    QTest::newRow("hex digits without 0x") << QStringLiteral("FF5252") << quint32(0xFF34D399);
     QTest::newRow("not hexadecimal") << QStringLiteral("#12345G") << quint32(0xFF34D399);
     QTest::newRow("0x inside") << QStringLiteral("#0x1234") << quint32(0xFF34D399);
-    // Short forms would give an invisible dot (no alpha): they fall back to the band.
-    QTest::newRow("#RGB") << QStringLiteral("#f00") << quint32(0xFF34D399);
-    QTest::newRow("#") << QStringLiteral("#") << quint32(0xFF34D399);
+    QTest::newRow("second #") << QStringLiteral("#12#34") << quint32(0xFF34D399);
+    QTest::newRow("more than 64 bits")
+        << QStringLiteral("#FFFFFFFFFFFFFFF") << quint32(0xFF34D399);
+    QTest::newRow("decimal beyond 64 bits")
+        << QStringLiteral("9223372036854775808") << quint32(0xFF34D399);
 }
 
 void TestWeather::tempColorTexts() {
