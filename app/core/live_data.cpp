@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace olvani {
@@ -57,10 +58,25 @@ qint64 roundHalfAwayFromZero(double d) {
 QString shortestDecimal(double value) {
     std::array<char, 32> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    const std::string_view text(buffer.data(), result.ptr - buffer.data());
+    std::string text(buffer.data(), result.ptr - buffer.data());
+    const bool whole = text.find_first_not_of("-0123456789") == std::string::npos;
+    // From 2^53 on, the fixed form lists every digit of the double's exact value
+    // ("87904887498901456"); the shortest digits that read back, padded with zeros to the
+    // decimal point, say the same with the precision the number has ("87904887498901460").
+    if (whole && std::abs(value) >= 9007199254740992.0) {
+        const auto sci = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::scientific);
+        const std::string_view form(buffer.data(), sci.ptr - buffer.data());
+        const std::size_t e = form.find('e');
+        std::string digits;
+        for (const char c : form.substr(0, e))
+            if (c >= '0' && c <= '9') digits += c;
+        const int exponent = std::stoi(std::string(form.substr(e + 1)));
+        if (digits.size() < std::size_t(exponent) + 1) digits.resize(std::size_t(exponent) + 1, '0');
+        text = (value < 0 ? "-" : "") + digits;
+    }
     QString out = QString::fromLatin1(text.data(), qsizetype(text.size()));
-    if (text.find_first_not_of("-0123456789") == std::string_view::npos)
-        out += QStringLiteral(".0");
+    if (whole) out += QStringLiteral(".0");
     return out;
 }
 

@@ -51,6 +51,12 @@ private slots:
         QTest::newRow("whole float keeps its fraction") << "5.0" << "5.0";
         QTest::newRow("negative zero") << "-0.0" << "-0.0";
         QTest::newRow("large float") << "1e300" << "1e+300";
+        // From 2^53 on as well: the shortest digits, not every digit of the exact value.
+        QTest::newRow("float from 2^53")
+            << "8.790488749890146e+16" << "87904887498901460.0";
+        QTest::newRow("2^53") << "9007199254740992.0" << "9007199254740992.0";
+        QTest::newRow("negative, beyond 2^53")
+            << "-8.790488749890146e+16" << "-87904887498901460.0";
         QTest::newRow("small float") << "1.5e-7" << "1.5e-07";
         QTest::newRow("large integer") << "123456789012345678" << "123456789012345678";
         QTest::newRow("boolean") << "false" << "false";
