@@ -1,88 +1,26 @@
 #include "native_prefs.h"
 
 #include "data/method_channel.h"
+#include "data/safe_file.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <memory>
 
 namespace olvani::native {
+
+using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcNative, "olvani.native")
 
 namespace {
 
-QString systemError(const char* what) {
-    return QString::fromLatin1(what) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(strerror(errno));
-}
-
-// The temporary file of a write names the writer's process: "prefs.json.tmp-<pid>-XXXXXX".
-const QRegularExpression& temporaryName() {
-    static const QRegularExpression name(
-        QStringLiteral("^prefs\\.json\\.tmp-(\\d+)-[A-Za-z0-9]{6}$"));
-    return name;
-}
-
-bool processRuns(qint64 pid) {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == getpid()) return false;
-    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
-// Replaces `path` with `data` through a temporary file in the same folder. Every write, the
-// sync to disk and the close are checked before the rename, so a full disk or any other
-// failure leaves the old file exactly as it was (and no temporary file behind).
-bool replaceFile(const QString& path, const QByteArray& data, QString* error) {
-    QByteArray temp = QFile::encodeName(path) + ".tmp-" + QByteArray::number(getpid()) + "-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = systemError("cannot create a temporary file");
-        return false;
-    }
-    const auto failWith = [&](const char* what, bool stillOpen) {
-        *error = systemError(what);
-        if (stillOpen) close(fd);
-        unlink(temp.constData());
-        return false;
-    };
-    const char* next = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = write(fd, next, size_t(left));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return failWith("write failed", true);
-        next += written;
-        left -= written;
-    }
-    if (fsync(fd) != 0) return failWith("sync failed", true);
-    if (close(fd) != 0) return failWith("close failed", false);
-    if (rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
-        return failWith("cannot replace the file", false);
-    // Make the rename itself durable; the new file is in place either way.
-    const int dir = open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || fsync(dir) != 0)
-        qCWarning(lcNative).noquote()
-            << "prefs: cannot sync the folder of" << path << strerror(errno);
-    if (dir >= 0) close(dir);
-    return true;
-}
+// The real file holds a few dozen bytes; anything near this size is not ours.
+constexpr qint64 maxFileBytes = 64 * 1024;
 
 }  // namespace
 
@@ -94,14 +32,8 @@ PrefsStore::PrefsStore(const QString& configDir) : _dir(configDir) {
 }
 
 void PrefsStore::removeLeftovers() {
-    const QDir dir(_dir);
-    const QStringList names = dir.entryList({QStringLiteral("prefs.json.tmp-*")}, QDir::Files);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = temporaryName().match(name);
-        if (!match.hasMatch() || processRuns(match.captured(1).toLongLong())) continue;
-        if (QFile::remove(dir.filePath(name)))
-            qCInfo(lcNative).noquote() << "prefs: removed the leftover" << dir.filePath(name);
-    }
+    for (const QString& removed : removeLeftoverTemporaries(_path))
+        qCInfo(lcNative).noquote() << "prefs: removed the leftover" << removed;
 }
 
 void PrefsStore::load() {
@@ -109,30 +41,42 @@ void PrefsStore::load() {
     _loaded = true;
     // Temporary files of a writer that was killed part-way.
     removeLeftovers();
-    QFile file(_path);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcNative).noquote() << "prefs: cannot read" << _path << file.errorString();
-        return;
+    const SmallFile file = readSmallFile(_path, maxFileBytes);
+    switch (file.status) {
+        case SmallFile::Status::missing:
+            return;
+        case SmallFile::Status::notRegular:
+        case SmallFile::Status::unreadable:
+            // Not ours to move: the next write replaces the entry with a regular file.
+            qCWarning(lcNative).noquote()
+                << "prefs: cannot read" << _path << u'(' + file.error + u')'
+                << "- starting without the stored preferences";
+            return;
+        case SmallFile::Status::tooLarge:
+            moveAsideCorrupt(file.error);
+            return;
+        case SmallFile::Status::ok:
+            break;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    file.close();
+    const QJsonDocument doc = QJsonDocument::fromJson(file.data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        // Keep the damaged file for inspection rather than overwrite it later.
-        const QString aside =
-            _path + QStringLiteral(".corrupt-") +
-            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        const bool moved = QFile::rename(_path, aside);
-        qCWarning(lcNative).noquote()
-            << "prefs: corrupt file" << _path
-            << (moved ? QStringLiteral("moved to ") + aside : QStringLiteral("could not be moved"));
+        moveAsideCorrupt(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                     : u"not a JSON object"_s);
         return;
     }
     const QJsonObject object = doc.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it->isString()) _values.insert(it.key(), it->toString());
     }
+}
+
+// Keeps the damaged file for inspection rather than overwrite it later.
+void PrefsStore::moveAsideCorrupt(const QString& why) {
+    const QString aside = moveAside(_path);
+    qCWarning(lcNative).noquote()
+        << "prefs: corrupt file" << _path << u'(' + why + u')'
+        << (aside.isEmpty() ? u"could not be moved"_s : u"moved to "_s + aside);
 }
 
 std::optional<QString> PrefsStore::value(const QString& key) {
@@ -155,7 +99,8 @@ bool PrefsStore::setValue(const QString& key, const QString& value, QString* err
     };
     if (!QDir().mkpath(_dir)) return fail(QStringLiteral("cannot create ") + _dir);
     QString message;
-    if (!replaceFile(_path, QJsonDocument(object).toJson(QJsonDocument::Indented), &message))
+    if (!olvani::replaceFile(_path, QJsonDocument(object).toJson(QJsonDocument::Indented),
+                             &message))
         return fail(message);
     _values.insert(key, value);
     return true;

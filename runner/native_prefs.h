@@ -20,9 +20,10 @@ public:
     explicit PrefsStore(const QString& configDir = {});
 
     const QString& filePath() const { return _path; }
-    // The stored text, or none. A missing file reads as empty; a corrupt one is
-    // moved aside (prefs.json.corrupt-<time>) and reads as empty. The first read also
-    // removes temporary files that a killed writer left behind.
+    // The stored text, or none. A missing file reads as empty; a corrupt one (also one
+    // larger than 64 KiB) is moved aside (prefs.json.corrupt-<time>) and reads as empty;
+    // anything but a regular file (a FIFO, a device) is not read and reads as empty. The
+    // first read also removes temporary files that a killed writer left behind.
     std::optional<QString> value(const QString& key);
     // Stores the pair and rewrites the file atomically; false with `error` set
     // when the file could not be written (the pair is then not stored).
@@ -34,6 +35,7 @@ public:
 private:
     void load();
     void removeLeftovers();
+    void moveAsideCorrupt(const QString& why);
 
     QString _dir;
     QString _path;

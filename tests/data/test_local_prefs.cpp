@@ -5,6 +5,7 @@
 #include "native_prefs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +38,11 @@ QStringList filesIn(const QString& dir) {
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat info;
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 // Ways to make the next write of the preferences file fail part-way, as on a full disk.
@@ -148,6 +155,53 @@ private slots:
 
         QVERIFY(store.setValue(u"favouriteStation"_s, u"rock"_s));
         QCOMPARE(native::PrefsStore(dir).value(u"favouriteStation"_s), u"rock"_s);
+    }
+
+    // Only a regular file is read, and only up to a small cap: a FIFO or a device at the
+    // path can neither hang the start nor flood the memory, and a huge file is moved aside
+    // by a rename, never copied.
+    void onlySmallRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("movedAside");
+        QTest::newRow("FIFO") << u"fifo"_s << false;
+        QTest::newRow("link to /dev/zero") << u"zero"_s << false;
+        QTest::newRow("valid JSON of 1 MB") << u"large"_s << true;
+    }
+    void onlySmallRegularFilesAreRead() {
+        QFETCH(QString, kind);
+        QFETCH(bool, movedAside);
+        const QString dir = _config.path() + u"/olvani-fm"_s;
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = dir + u"/prefs.json"_s;
+        const QByteArray encoded = QFile::encodeName(path);
+        ino_t inode = 0;
+        if (kind == u"fifo") {
+            QCOMPARE(mkfifo(encoded.constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            QCOMPARE(symlink("/dev/zero", encoded.constData()), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"favouriteStation\":\"rock\",\"padding\":\"");
+            file.write(QByteArray(1024 * 1024, 'x'));
+            file.write("\"}");
+            file.close();
+            inode = inodeOf(path);
+        }
+
+        alarm(10);  // a read that blocks ends the test instead of hanging it
+        native::PrefsStore store(dir);
+        QCOMPARE(store.value(u"favouriteStation"_s), std::optional<QString>());
+        alarm(0);
+
+        const QStringList aside = QDir(dir).entryList({u"prefs.json.corrupt-*"_s},
+                                                      QDir::Files | QDir::System);
+        QCOMPARE(aside.size(), movedAside ? 1 : 0);
+        if (movedAside) QCOMPARE(inodeOf(dir + u'/' + aside.first()), inode);  // not copied
+        // The next write puts a regular file in its place.
+        QVERIFY(store.setValue(u"favouriteStation"_s, u"pop"_s));
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QCOMPARE(native::PrefsStore(dir).value(u"favouriteStation"_s), u"pop"_s);
     }
 
     // Values of other kinds in the file are ignored; their neighbours survive.
