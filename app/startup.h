@@ -32,7 +32,7 @@ struct StartupOptions {
     // A GStreamer sink description for the player; empty: the desktop's default output.
     QString audioSink;
     // The root view to load; empty: none is loaded (tests of the audio stack).
-    QString rootUrl = QStringLiteral("qrc:/OlvaniFM/OlvaniFMApp.qml");
+    QString rootUrl = QStringLiteral("qrc:/de/olvani/OlvaniFM/OlvaniFMApp.qml");
 };
 
 // Runs the start-up steps in order; the future completes once the root view runs

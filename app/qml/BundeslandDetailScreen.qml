@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // One federal state on its own page: the app bar (back, the state's name, refresh), the
 // state's dotted map scaled to the page with its cities' temperatures, and the selected

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The selected city's card below a weather map, edged in the city's colour: name and
 // temperature, the description, and on the weather tab up to three chips (felt

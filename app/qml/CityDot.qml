@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // A city's dot on a weather map, a delegate of the state's `dots`: a tap, Enter or
 // Space selects the city, or clears the selection when the dot is drawn selected.

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // A weather map: the dark frame with rounded corners that the state fits and centres in
 // this item, the painted layers given as children (placed at the margin, sized to the

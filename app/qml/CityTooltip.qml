@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The tooltip of the selected city on a weather map, edged in the city's colour: the
 // name, the temperature and, unless compact, the description and the felt

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The place of a tab whose screen is not part of this build yet.
 AnimatedGlowBackground {

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The last cell of the station grid: leads to the weather tab.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The page transition: the new page fades in while it rises into place from 6 %
 // of its height below (ease-out cubic, 380 ms); closing runs the same way back

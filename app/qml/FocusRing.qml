@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The keyboard focus of a control: a clear white ring just outside its shape.
 Rectangle {

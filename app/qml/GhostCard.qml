@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The ghost station at 107.9 MHz keys OLVANI in Morse, one unit 150 ms, in an
 // endless loop: the signal dot and the card's light flash with every dot and

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The frosted bottom navigation bar: one item per entry, the current one on a
 // violet pill; the highlight moves in 300 ms (ease-out cubic).

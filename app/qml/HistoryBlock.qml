@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // "ZULETZT GEHÖRT": the newest five tracks heard on the current station, each
 // with a copy button. Zero size when there are none.

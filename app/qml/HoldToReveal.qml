@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // Wraps a view: holding it for 1.5 s fires `revealed`, once per press. While
 // the pointer is down a ring charges over it, visible from 30 % of the hold

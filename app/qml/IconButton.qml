@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // A round button showing one icon; reachable by keyboard (Tab, then Enter or Space).
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The home screen: three tabs kept alive in a stack, the mini player above the
 // floating navigation bar on the tabs other than the radio tab, and the toast.

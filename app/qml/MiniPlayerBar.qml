@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The compact player: the selected station and what is on air, mute and play/pause.
 Item {

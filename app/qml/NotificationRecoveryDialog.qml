@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // Explains once why notifications matter and offers the desktop's notification settings.
 // Closing it in any other way (Escape, a tap outside) is "Später".

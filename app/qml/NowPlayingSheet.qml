@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The now-playing sheet: the selected station in full, opened from the mini
 // player in a SheetRoute. It owns no playback: play/pause, stop, volume and

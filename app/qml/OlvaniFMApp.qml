@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 ApplicationWindow {
     id: app

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The shape of every badge: a small dark rounded box with a pulsing dot or an
 // icon, then the text, all in the pill's colour.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The radio tab: header, mini player, audio-status banner and the station list
 // (section head, grid of station cards with the extras tile, schedule, history),

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // Pull-to-refresh for a list: pulling `flickable` down past `threshold` and
 // letting go asks for `refresh`; the spinner shows the pull and, while

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // One request of the list: artist - title with the status badge, the
 // requester and how long ago, and the listener's message in a box below.

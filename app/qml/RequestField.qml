@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // One text field of the requests tab, bound to a FormField of the screen's
 // state: an icon in front, the hint while empty, the error under the field.

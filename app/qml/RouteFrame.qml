@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // One open route of the RouteHost: holds the page and its transition. The host
 // animates `progress` from 0 to 1 when it opens and back to 0 when it closes;

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The window's navigator: the home screen at the bottom and the routes opened
 // over it (pages, sheets), each in a RouteFrame that runs its own transition.

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // "SENDUNGSPLAN": the show on air and the next one. Zero size when there is neither.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The hidden tuner: the network's stations on an FM scale under a fixed red
 // needle, amber on near-black. Swipe the scale (or press Left/Right); near a

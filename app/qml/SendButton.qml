@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The request form's send button, full width, with two looks that blend into
 // each other over 250 ms: "Request senden" on the accent, tappable; while

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The sheet's big play button: a pink gradient whose glow breathes with
 // `breath` while playing, violet with a steady glow otherwise (the look

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // A modal bottom sheet: the page slides up from below the window over a dark
 // barrier (decelerating, 250 ms; closing 200 ms); a tap on the barrier closes

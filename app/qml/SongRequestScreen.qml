@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The requests tab: the heading, then one scrolling column, at most 700 wide,
 // with the Spotify link card, the request form and the list of requests; pull

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // A station's listener trend (listener counts, oldest first) as a filled line.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // A small progress indicator: a turning icon that animates only while running
 // and on screen (not on a hidden tab, not in a minimised window).

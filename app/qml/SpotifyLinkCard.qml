@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The card for a Spotify link above the request form: the link field and the
 // search button that asks the API for the track's artist and title.

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The keyboard's way into a state's screen on the weather tab: an unseen button at a
 // point well inside the state, reached with Tab after the city dots; when focused it

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // One station of the grid. Every value comes from the state's card model; the
 // kinds (frame, badge, action) get their looks here.

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The floating snack bar of the app (one message at a time), coloured by its
 // tone. A light border and a shadow set it off the dark screens behind it.

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The listener trend as a table in a bottom sheet: newest first, each row with
 // its time, a bar of its share between the smallest and the largest count

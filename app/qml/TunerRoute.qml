@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The hidden tuner's transition: the page swings up about its centre from
 // tilted back, shrunk to 86 % and transparent (ease-out quart, 520 ms; closing

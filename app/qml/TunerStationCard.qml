@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The tuner's card of the locked station: live (green, "EINGERASTET") while it
 // has a listener count, else its availability in orange; its place on the

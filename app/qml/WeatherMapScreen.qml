@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The weather tab, on the glow background: the header with its refresh button, then the
 // dotted Germany map with the state borders and the cities' temperatures, the legend,

@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // One line under a weather map that says in German why the last load brought no (or not
 // all) weather; empty and hidden when it went well. The refresh button retries.

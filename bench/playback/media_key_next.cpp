@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     QQuickWindow window;
     window.resize(1280, 800);
     QQmlComponent component(&engine);
-    component.setData("import OlvaniFM\nMainShell {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
+    component.setData("import de.olvani.OlvaniFM\nMainShell {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
     auto* shell = qobject_cast<QQuickItem*>(component.create());
     if (!shell) {
         std::fprintf(stderr, "MainShell: %s\n", qPrintable(component.errorString()));

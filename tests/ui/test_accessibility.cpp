@@ -72,7 +72,7 @@ void TestAccessibility::initTestCase() {
     SongRequestConfig requests;
     requests.apiBaseUrl = fx->server.baseUrl();
     SongRequestScreenState::setDefaultConfig(requests);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(fx->waitFor([this] { return UiFixture::find(_shell, QStringLiteral("card_pop")); }));
     QVERIFY(QTest::qWaitForWindowExposed(fx->window.get()));

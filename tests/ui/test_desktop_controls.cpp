@@ -75,7 +75,7 @@ void TestDesktopControls::initTestCase() {
     config.apiBaseUrl = config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
     MainShellState::setServiceConfig(config);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(fx->waitFor([this] { return UiFixture::find(_shell, QStringLiteral("card_pop")); }));
     QTRY_COMPARE(playerProperty(u"CanGoNext"_qs), QVariant(true));

@@ -26,7 +26,7 @@ namespace {
 constexpr char kTabs[] = R"(
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 StackLayout {
     anchors.fill: parent
     Repeater {

@@ -59,7 +59,7 @@ void TestMainShell::init() {
     config.pollPeriod = std::chrono::hours(1);
     MainShellState::setServiceConfig(config);
     AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(waitForCards());
 }

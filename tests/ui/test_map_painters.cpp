@@ -177,7 +177,7 @@ void TestMapPainters::paintersInAWindow() {
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
-        import OlvaniFM
+        import de.olvani.OlvaniFM
         Rectangle {
             color: "black"
             width: 700; height: 400

@@ -75,7 +75,7 @@ void TestMiniPlayerBar::playerStateMapping() {
 
 MiniPlayerBarState* TestMiniPlayerBar::load() {
     fx->makeService();
-    _bar = fx->load("import OlvaniFM\nMiniPlayerBar {}\n", {600, 72},
+    _bar = fx->load("import de.olvani.OlvaniFM\nMiniPlayerBar {}\n", {600, 72},
                     {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
     if (!_bar) return nullptr;
     return qvariant_cast<MiniPlayerBarState*>(_bar->property("barState"));
@@ -199,7 +199,7 @@ void TestMiniPlayerBar::muteRemembersTheVolume() {
 void TestMiniPlayerBar::barsShowThePlayersVolume() {
     fx->makeService();
     QQuickItem* root = fx->load(
-        "import QtQuick\nimport OlvaniFM\nColumn {\n"
+        "import QtQuick\nimport de.olvani.OlvaniFM\nColumn {\n"
         "  property alias a: a.barState\n  property alias b: b.barState\n"
         "  required property LiveRadioService service\n"
         "  MiniPlayerBar { id: a; objectName: \"a\"; width: 600; height: 72; service: "

@@ -78,7 +78,7 @@ void TestNotificationRecovery::init() {
 
 void TestNotificationRecovery::load() {
     QQuickItem* root = fx->load(
-        "import QtQuick\nimport OlvaniFM\n"
+        "import QtQuick\nimport de.olvani.OlvaniFM\n"
         "Item { property alias appState: s\n"
         "  OlvaniFMAppState { id: s }\n"
         "  NotificationRecoveryDialog { appState: s }\n}\n",

@@ -179,7 +179,7 @@ private slots:
         const QDateTime t0(QDate(2026, 12, 14), QTime(20, 0));
         for (int i = 0; i < 80; ++i) samples.append({t0.addSecs(30 * i), 7});
         fx->makeService();
-        QQuickItem* table = fx->load("import OlvaniFM\nTrendTableSheet {}\n", {800, 800},
+        QQuickItem* table = fx->load("import de.olvani.OlvaniFM\nTrendTableSheet {}\n", {800, 800},
                                      {{u"samples"_qs, QVariant::fromValue(samples)}});
         QVERIFY(table);
         auto* list = UiFixture::find(table, u"trendRows"_qs);

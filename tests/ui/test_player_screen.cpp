@@ -17,7 +17,7 @@ using namespace olvani::testing;
 
 namespace {
 
-const QByteArray kScreen = "import OlvaniFM\nPlayerScreen {}\n";
+const QByteArray kScreen = "import de.olvani.OlvaniFM\nPlayerScreen {}\n";
 
 }  // namespace
 
@@ -302,7 +302,7 @@ void TestPlayerScreen::extrasTileAndAudioStatusBanner() {
     globals->setShowAudioStatus(true);
     OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(1500);
     fx->makeService();
-    _screen = fx->load("import OlvaniFM\nPlayerScreen { OlvaniFMAppState {} }\n", {1280, 1400},
+    _screen = fx->load("import de.olvani.OlvaniFM\nPlayerScreen { OlvaniFMAppState {} }\n", {1280, 1400},
                        {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
     QVERIFY(_screen);
     auto* banner = UiFixture::find(_screen, QStringLiteral("audioStatusBanner"));

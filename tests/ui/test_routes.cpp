@@ -20,7 +20,7 @@ using namespace olvani::testing;
 namespace {
 const QByteArray kHost = R"(
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 RouteHost {
     id: host
     Component.onCompleted: Routes.host = host

@@ -97,7 +97,7 @@ void TestSongRequestScreen::init() {
     SongRequestScreenState::setDefaultConfig(config);
     if (QString::fromLatin1(QTest::currentTestFunction()) == u"shellKeepsTheInputOnOtherTabs")
         return;
-    _screen = fx->load("import OlvaniFM\nSongRequestScreen {}\n", {900, 700});
+    _screen = fx->load("import de.olvani.OlvaniFM\nSongRequestScreen {}\n", {900, 700});
     QVERIFY(_screen);
     QVERIFY(fx->waitFor([this] { return !state()->loading(); }));
 }
@@ -239,7 +239,7 @@ void TestSongRequestScreen::shellKeepsTheInputOnOtherTabs() {
     config.apiBaseUrl = config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
     MainShellState::setServiceConfig(config);
-    QQuickItem* shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    QQuickItem* shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(shell);
     _screen = UiFixture::find(shell, u"requestsTab"_s);
     QVERIFY(_screen);

@@ -19,7 +19,7 @@ namespace {
 
 const QByteArray kHost = R"(
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 RouteHost {
     id: host
     Component.onCompleted: Routes.host = host

@@ -101,7 +101,7 @@ QString TestWindowStates::load(std::chrono::milliseconds pollPeriod, QSize size)
     config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout = 10s;
     config.pollPeriod = pollPeriod;
     MainShellState::setServiceConfig(config);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", size);
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", size);
     if (!_shell) return u"the shell did not load"_qs;
     // Generous: the first window also compiles the views and starts the renderer.
     if (!QTest::qWaitForWindowExposed(fx->window.get(), 30'000)) return u"not exposed"_qs;

@@ -30,7 +30,7 @@ namespace olvani::testing {
 // `service` is required, `bar` is the bar's state.
 inline const QByteArray kBarInRouteHost = R"(
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 RouteHost {
     id: host
     required property LiveRadioService service
