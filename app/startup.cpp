@@ -6,6 +6,7 @@
 #include "playback/fm_base_handler.h"
 #include "playback/network_watch.h"
 #include "playback/sleep_inhibitor.h"
+#include "session/radio_session.h"
 #include "ui/app_globals.h"
 
 #include <QDir>
@@ -106,30 +107,41 @@ QFuture<void> configureAudioSession() {
 }
 
 // Step 7: the background audio service, or the plain handler with the notice.
-void startAudioService(const StartupOptions& options) {
+FmBaseHandler* startAudioService(const StartupOptions& options) {
     auto withSink = [&options](FmBaseHandler* handler) {
         if (!options.audioSink.isEmpty()) handler->player()->setAudioSink(options.audioSink);
         return handler;
     };
     AppGlobals* globals = AppGlobals::instance();
+    FmBaseHandler* handler = nullptr;
     try {
-        globals->setAudioHandler(AudioService::init(
-            [&] { return withSink(new OlvaniAudioHandler()); }, audioServiceConfig(), options.bus));
+        handler = AudioService::init([&] { return withSink(new OlvaniAudioHandler()); },
+                                     audioServiceConfig(), options.bus);
         globals->setAudioServiceReady(true);
         QObject::connect(AudioService::instance(), &AudioService::raiseRequested, qApp,
                          &raiseRootWindow);
     } catch (const std::exception& e) {
         qCWarning(lcApp).noquote() << "Starting the audio service failed:" << e.what() << "\n"
                                    << stackTrace();
-        globals->setAudioHandler(withSink(new SimpleAudioHandler(qApp)));
+        handler = withSink(new SimpleAudioHandler(qApp));
         globals->setAudioServiceReady(false);
         globals->setAudioStatus(QStringLiteral("Hintergrund-Modus nicht verfügbar"), 0xFFFF9800);
         globals->setShowAudioStatus(true);
     }
     // The system stays awake while the radio plays, and a reconnect waiting out its back-off
     // runs as soon as the network is back.
-    new SleepInhibitor(globals->audioHandler(), QDBusConnection::systemBus(), qApp);
-    new NetworkWatch(globals->audioHandler(), qApp);
+    new SleepInhibitor(handler, QDBusConnection::systemBus(), qApp);
+    new NetworkWatch(handler, qApp);
+    return handler;
+}
+
+// The radio session around the one handler, and the services of the other tabs; all live
+// as long as the process.
+void buildSession(FmBaseHandler* handler, const StartupOptions& options) {
+    new RadioSession(handler, options.radio, qApp);
+    AppGlobals* globals = AppGlobals::instance();
+    globals->setSongRequests(new SongRequestService(options.songRequests, qApp));
+    globals->setWeather(new WeatherService(options.weather, qApp));
 }
 
 struct TimedChoice {
@@ -257,9 +269,9 @@ QFuture<void> startApp(const StartupOptions& options) {
     engine->addImportPath(QStringLiteral(":/"));
     installErrorHandler(engine);  // 5
 
-    return configureAudioSession().then(qApp, [options] {  // 6
-        startAudioService(options);                        // 7
-        if (!options.rootUrl.isEmpty()) {                  // 8
+    return configureAudioSession().then(qApp, [options] {   // 6
+        buildSession(startAudioService(options), options);  // 7
+        if (!options.rootUrl.isEmpty()) {                   // 8
             engine->load(QUrl(options.rootUrl));
             if (engine->rootObjects().isEmpty())
                 qCCritical(lcApp) << "The root view could not be loaded:" << options.rootUrl;

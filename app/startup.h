@@ -2,6 +2,10 @@
 // handler of the process and runs the root view.
 #pragma once
 
+#include "data/live_radio_service.h"
+#include "data/song_request_service.h"
+#include "data/weather_service.h"
+
 #include <QDBusConnection>
 #include <QFuture>
 #include <QList>
@@ -16,8 +20,10 @@ namespace olvani {
 
 class FmBaseHandler;
 
-// The process-wide globals (the audio handler and the audio-status notice)
-// live in AppGlobals (ui/app_globals.h); start-up writes them on the UI thread.
+// Start-up builds the radio session (session/radio_session.h), which holds the one
+// audio handler, and the services of the other tabs; the process-wide globals (the
+// audio-status notice, those services) live in AppGlobals (ui/app_globals.h). It
+// writes them on the UI thread.
 
 struct PluginRegistrant {
     QString name;
@@ -31,6 +37,10 @@ struct StartupOptions {
     QDBusConnection bus = QDBusConnection::sessionBus();
     // A GStreamer sink description for the player; empty: the desktop's default output.
     QString audioSink;
+    // Where the services ask; the defaults are the build constants and the Parts' time-outs.
+    LiveRadioConfig radio;
+    SongRequestConfig songRequests;
+    WeatherConfig weather;
     // The root view to load; empty: none is loaded (tests of the audio stack).
     QString rootUrl = QStringLiteral("qrc:/de/olvani/OlvaniFM/OlvaniFMApp.qml");
 };

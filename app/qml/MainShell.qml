@@ -17,9 +17,6 @@ FocusScope {
 
     MainShellState {
         id: st
-        // Next, Previous and Play from the desktop or the keyboard play through the
-        // visible mini player, as a tap on the station's card would.
-        onPlayStationRequested: (id) => (st.tab === 0 ? radio.miniPlayer : shellBar).barState.playStationById(id, true)
     }
 
     Item {
@@ -34,7 +31,6 @@ FocusScope {
 
             PlayerScreen {
                 id: radio
-                service: st.service
                 bottomInset: Theme.navBarRoom + shell.bottomInset
                 onOpenExtras: st.tab = 2
             }
@@ -56,7 +52,6 @@ FocusScope {
         visible: st.tab !== 0
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + shell.bottomInset + 8 }
         width: Math.min(parent.width - 24, Theme.contentMaxWidth)
-        service: st.service
     }
 
     GlassNavBar {
@@ -90,6 +85,6 @@ FocusScope {
     Shortcut { sequence: "Ctrl+1"; context: Qt.WindowShortcut; onActivated: st.onNavTap(0) }
     Shortcut { sequence: "Ctrl+2"; context: Qt.WindowShortcut; onActivated: st.onNavTap(1) }
     Shortcut { sequence: "Ctrl+3"; context: Qt.WindowShortcut; onActivated: st.onNavTap(2) }
-    Shortcut { sequence: "Ctrl+Right"; context: Qt.WindowShortcut; onActivated: st.stepStation(1) }
-    Shortcut { sequence: "Ctrl+Left"; context: Qt.WindowShortcut; onActivated: st.stepStation(-1) }
+    Shortcut { sequence: "Ctrl+Right"; context: Qt.WindowShortcut; onActivated: RadioSession.next() }
+    Shortcut { sequence: "Ctrl+Left"; context: Qt.WindowShortcut; onActivated: RadioSession.previous() }
 }

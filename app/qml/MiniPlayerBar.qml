@@ -4,7 +4,6 @@ import de.olvani.OlvaniFM
 // The compact player: the selected station and what is on air, mute and play/pause.
 Item {
     id: bar
-    property LiveRadioService service
     readonly property alias barState: st
     // A tap with a station: the bar opens the now-playing sheet over the window.
     signal nowPlayingRequested
@@ -14,11 +13,9 @@ Item {
 
     MiniPlayerBarState {
         id: st
-        service: bar.service
         onNowPlayingRequested: {
             bar.nowPlayingRequested()
-            Routes.push(nowPlayingSheet,
-                {service: bar.service, bar: st, initialPlayState: st.playState}, Routes.sheet)
+            Routes.push(nowPlayingSheet, {bar: st, initialPlayState: st.playState}, Routes.sheet)
         }
         onSecretTunerRequested: (stations) => Routes.push(secretTuner,
             {stations: stations, bar: st}, Routes.tuner)

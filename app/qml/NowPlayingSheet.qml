@@ -9,7 +9,6 @@ import de.olvani.OlvaniFM
 Item {
     id: page
     objectName: "nowPlayingSheet"
-    property LiveRadioService service
     property MiniPlayerBarState bar
     property int initialPlayState: 0  // a PlayState: the bar's when it opened the sheet
     readonly property alias sheetState: st
@@ -17,7 +16,6 @@ Item {
 
     NowPlayingSheetState {
         id: st
-        service: page.service
         bar: page.bar
         initialPlayState: page.initialPlayState
         onTrendTableRequested: (samples) => Routes.push(trendTable,

@@ -8,7 +8,6 @@ import de.olvani.OlvaniFM
 AnimatedGlowBackground {
     id: screen
     objectName: "playerScreen"
-    property LiveRadioService service
     readonly property alias screenState: st
     readonly property alias miniPlayer: miniBar
     // Room kept free at the bottom for the floating navigation bar.
@@ -18,7 +17,6 @@ AnimatedGlowBackground {
 
     PlayerScreenState {
         id: st
-        service: screen.service
     }
 
     Column {
@@ -70,7 +68,6 @@ AnimatedGlowBackground {
             id: miniBar
             x: (parent.width - width) / 2
             width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
-            service: screen.service
             onNowPlayingRequested: screen.nowPlayingRequested()
         }
 

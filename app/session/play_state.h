@@ -4,14 +4,12 @@
 
 #include "playback/audio_player.h"
 
-#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 namespace olvani {
 
 namespace PlayStates {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(PlayState)
 
 enum class PlayState {
     idle,       // nothing plays and the listener does not want playback

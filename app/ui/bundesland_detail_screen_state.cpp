@@ -1,17 +1,16 @@
 #include "ui/bundesland_detail_screen_state.h"
 
 #include "core/weather_map.h"
-#include "data/http_client.h"
 
 #include <algorithm>
 
 namespace olvani {
 
 BundeslandDetailScreenState::BundeslandDetailScreenState(QObject* parent)
-    : CityMapState(std::nullopt, parent) {}
+    : BundeslandDetailScreenState(nullptr, parent) {}
 
-BundeslandDetailScreenState::BundeslandDetailScreenState(WeatherConfig config, QObject* parent)
-    : CityMapState(std::move(config), parent) {}
+BundeslandDetailScreenState::BundeslandDetailScreenState(WeatherService* service, QObject* parent)
+    : CityMapState(service, parent) {}
 
 void BundeslandDetailScreenState::setBundesland(const QString& name) {
     if (name == _name) return;
@@ -27,27 +26,9 @@ void BundeslandDetailScreenState::initState() {
     _loadCities();
 }
 
-QString BundeslandDetailScreenState::cityWeatherPath(const QString& name) {
-    QByteArray value = QUrl::toPercentEncoding(name);
-    value.replace("%20", "+");
-    return QStringLiteral("/fm/api/weather?city=") + QString::fromLatin1(value);
-}
-
 QFuture<CityWeather> BundeslandDetailScreenState::_fetchCityWeather(const StateCity& city) {
-    HttpRequestOptions options;
-    options.timeout = _config().cityTimeout;
-    options.maxBodyBytes = _config().maxBodyBytes;
-    return _http()
-        ->get(_apiUrl(cityWeatherPath(city.name)), options)
-        .then([city](const HttpResult& result) {
-            if (result.ok()) return readStateCityWeather(city, result.body);
-            qCDebug(lcWeather).noquote()
-                << QStringLiteral("weather of %1: %2")
-                       .arg(city.name, result.failed()
-                                           ? result.error
-                                           : QStringLiteral("status %1").arg(result.status));
-            return cityWithoutWeather(city);
-        });
+    if (!_service()) return QtFuture::makeReadyFuture(cityWithoutWeather(city));
+    return _service()->fetchCity(city);
 }
 
 QFuture<void> BundeslandDetailScreenState::_loadCities() {

@@ -16,8 +16,9 @@ class BundeslandDetailScreenState : public CityMapState {
     // The state shown, by its name in bundeslaender(); fixed for the screen's life.
     Q_PROPERTY(QString bundesland READ bundesland WRITE setBundesland NOTIFY bundeslandChanged)
 public:
+    // `service` null: the app's weather service.
     explicit BundeslandDetailScreenState(QObject* parent = nullptr);
-    explicit BundeslandDetailScreenState(WeatherConfig config, QObject* parent = nullptr);
+    explicit BundeslandDetailScreenState(WeatherService* service, QObject* parent = nullptr);
 
     QString bundesland() const { return _name; }
     void setBundesland(const QString& name);
@@ -28,9 +29,6 @@ public:
     // Always yields a record: without weather when the request fails in any way.
     QFuture<CityWeather> _fetchCityWeather(const StateCity& city);
     Q_INVOKABLE void refresh() override { _loadCities(); }
-
-    // "/fm/api/weather?city=" with the name form-encoded (UTF-8, a space as "+").
-    static QString cityWeatherPath(const QString& name);
 
 signals:
     void bundeslandChanged();

@@ -1,28 +1,13 @@
 #include "ui/city_map_state.h"
 
 #include "core/germany_states.h"
-#include "data/http_client.h"
-#include "olvani/build_config.h"
+#include "ui/app_globals.h"
 
 #include <cmath>
 
 namespace olvani {
 
-Q_LOGGING_CATEGORY(lcWeather, "olvani.weather")
-
 namespace {
-
-std::optional<WeatherConfig>& defaultConfig() {
-    static std::optional<WeatherConfig> config;
-    return config;
-}
-
-WeatherConfig completed(std::optional<WeatherConfig> given) {
-    WeatherConfig config = given ? *given : defaultConfig().value_or(WeatherConfig{});
-    if (config.apiBaseUrl.isEmpty()) config.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
-    while (config.apiBaseUrl.endsWith(u'/')) config.apiBaseUrl.chop(1);
-    return config;
-}
 
 bool finite(QSizeF size) {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 &&
@@ -31,14 +16,9 @@ bool finite(QSizeF size) {
 
 }  // namespace
 
-void CityMapState::setDefaultConfig(std::optional<WeatherConfig> config) {
-    defaultConfig() = std::move(config);
-}
-
-CityMapState::CityMapState(std::optional<WeatherConfig> config, QObject* parent)
+CityMapState::CityMapState(WeatherService* service, QObject* parent)
     : QObject(parent),
-      _weatherConfig(completed(std::move(config))),
-      _client(new HttpClient(this)),
+      _weather(service ? service : AppGlobals::instance()->weather()),
       _dots(new CityDotModel(this)) {}
 
 CityMapState::~CityMapState() = default;
@@ -49,10 +29,6 @@ void CityMapState::componentComplete() {
 
 QString CityMapState::attribution() {
     return mapAttribution.toString();
-}
-
-QUrl CityMapState::_apiUrl(const QString& path) const {
-    return QUrl::fromEncoded((_weatherConfig.apiBaseUrl + path).toUtf8(), QUrl::StrictMode);
 }
 
 QVariantMap CityMapState::selectedCard() const {

@@ -10,33 +10,21 @@
 
 #include "core/geo.h"
 #include "core/weather.h"
+#include "data/weather_service.h"
 #include "ui/city_dot_model.h"
 #include "ui/city_map.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QRectF>
 #include <QSizeF>
-#include <QUrl>
 #include <QVariantMap>
 
-#include <chrono>
 #include <optional>
 
 namespace olvani {
-
-Q_DECLARE_LOGGING_CATEGORY(lcWeather)
-
-class HttpClient;
-
-struct WeatherConfig {
-    QString apiBaseUrl;                                // empty: the build constant
-    std::chrono::milliseconds germanyTimeout{12'000};  // the weather tab's one request
-    std::chrono::milliseconds cityTimeout{10'000};     // each city of a state's screen
-    qint64 maxBodyBytes = 2 * 1024 * 1024;
-};
 
 class CityMapState : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -77,9 +65,6 @@ public:
     Q_ENUM(Problem)
 
     ~CityMapState() override;
-
-    // The configuration of states that QML creates (tests point it at a loopback server).
-    static void setDefaultConfig(std::optional<WeatherConfig> config);
 
     bool loading() const { return _loading; }
     bool showLoading() const { return _showLoading; }
@@ -126,7 +111,8 @@ signals:
     void problemChanged();
 
 protected:
-    CityMapState(std::optional<WeatherConfig> config, QObject* parent);
+    // `service` null: the app's weather service (AppGlobals), as QML creates the states.
+    CityMapState(WeatherService* service, QObject* parent);
 
     // Starts the first load once the view is complete.
     virtual void initState() = 0;
@@ -138,10 +124,8 @@ protected:
     // Whether the loading view replaces the map.
     virtual bool _loadingView() const = 0;
 
-    // `path` (with its query) below the API base.
-    QUrl _apiUrl(const QString& path) const;
-    const WeatherConfig& _config() const { return _weatherConfig; }
-    HttpClient* _http() const { return _client; }
+    // Null when the app has none: the loads then fail as unreachable.
+    WeatherService* _service() const { return _weather; }
 
     void _setLoading(bool loading);
     // The cities and the loading flag in one change.
@@ -154,8 +138,7 @@ protected:
 private:
     void _update();
 
-    WeatherConfig _weatherConfig;
-    HttpClient* _client;
+    QPointer<WeatherService> _weather;
     CityDotModel* _dots;
     QList<CityWeather> _cities;
     bool _loading = true;

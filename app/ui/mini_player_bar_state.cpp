@@ -1,7 +1,6 @@
 #include "ui/mini_player_bar_state.h"
 
 #include "core/station_art.h"
-#include "ui/app_globals.h"
 #include "ui/haptics.h"
 
 namespace olvani {
@@ -10,12 +9,6 @@ const QString MiniPlayerBarState::pickStationText =
     QStringLiteral("Tippe auf einen Sender, um loszulegen.");
 
 MiniPlayerBarState::MiniPlayerBarState(QObject* parent) : RadioViewState(parent) {}
-
-std::optional<Station> MiniPlayerBarState::barStation() const {
-    if (_current) return _current;
-    if (!_service) return std::nullopt;
-    return _service->stationById(_service->selectedId());
-}
 
 QString MiniPlayerBarState::stationId() const {
     const std::optional<Station> s = barStation();
@@ -30,8 +23,8 @@ QString MiniPlayerBarState::line1() const {
 QString MiniPlayerBarState::line2() const {
     const std::optional<Station> s = barStation();
     if (!s) return QStringLiteral("Wähle einen Sender und hör direkt rein.");
-    if (_playState == PlayState::buffering) return QStringLiteral("Verbinde mit dem Stream …");
-    const std::optional<LiveStatus> status = _service ? _service->statusOf(s->id) : std::nullopt;
+    if (buffering()) return QStringLiteral("Verbinde mit dem Stream …");
+    const std::optional<LiveStatus> status = service()->statusOf(s->id);
     const OptText display = status ? status->display() : std::nullopt;
     if (!display) return StationArt::of(s->id).tagline;
     if (status->artist && !status->artist->isEmpty())
@@ -40,8 +33,7 @@ QString MiniPlayerBarState::line2() const {
 }
 
 double MiniPlayerBarState::volume() const {
-    FmBaseHandler* handler = audioHandler();
-    return handler ? handler->player()->volume() : 1.0;
+    return _session ? _session->volume() : 1.0;
 }
 
 MiniPlayerBarState::VolumeLevel MiniPlayerBarState::volumeLevel() const {
@@ -50,12 +42,9 @@ MiniPlayerBarState::VolumeLevel MiniPlayerBarState::volumeLevel() const {
     return v >= 0.5 ? VolumeLevel::Loud : VolumeLevel::Quiet;
 }
 
-void MiniPlayerBarState::_onSubscribed(FmBaseHandler* handler) {
-    if (_volumeSub) disconnect(_volumeSub);
-    _volumeSub = {};
-    if (handler)
-        _volumeSub = connect(handler->player(), &AudioPlayer::volumeChanged, this,
-                             &MiniPlayerBarState::volumeChanged);
+void MiniPlayerBarState::initState() {
+    connect(_session, &RadioSession::volumeChanged, this, &MiniPlayerBarState::volumeChanged);
+    RadioViewState::initState();
     emit volumeChanged();
 }
 
@@ -66,13 +55,8 @@ void MiniPlayerBarState::togglePlay() {
         return;
     }
     haptic(HapticKind::mediumImpact);
-    if (_playState == PlayState::playing || _playState == PlayState::buffering) {
-        _setWantPlaying(false);
-        _setPlayState(PlayState::paused);
-        if (FmBaseHandler* handler = audioHandler()) handler->pause();
-        return;
-    }
-    _playStationById(station->id, false);
+    if (_session->togglePlay() == RadioSession::Outcome::notAvailable)
+        _toast(station->name + notAvailableSuffix);
 }
 
 void MiniPlayerBarState::playStationById(const QString& id, bool withHaptic) {
@@ -91,15 +75,13 @@ void MiniPlayerBarState::toggleVolume() {
 }
 
 void MiniPlayerBarState::setVolume(double volume) {
-    // The player tells every bar through volumeChanged.
-    if (FmBaseHandler* handler = audioHandler()) handler->setVolume(std::clamp(volume, 0.0, 1.0));
+    // The session tells every bar through volumeChanged.
+    if (_session) _session->setVolume(volume);
 }
 
 void MiniPlayerBarState::stop() {
     haptic(HapticKind::lightImpact);
-    _setWantPlaying(false);
-    _setPlayState(PlayState::idle);
-    if (FmBaseHandler* handler = audioHandler()) handler->stop();
+    if (_session) _session->stop();
 }
 
 void MiniPlayerBarState::openNowPlaying() {
@@ -109,9 +91,10 @@ void MiniPlayerBarState::openNowPlaying() {
 }
 
 QList<TunerStation> MiniPlayerBarState::buildTunerStations() const {
-    if (!_service) return {};
-    return olvani::buildTunerStations(_service->stations(),
-                                      [this](const QString& id) { return _service->statusOf(id); });
+    LiveRadioService* service = this->service();
+    if (!service) return {};
+    return olvani::buildTunerStations(
+        service->stations(), [service](const QString& id) { return service->statusOf(id); });
 }
 
 void MiniPlayerBarState::openSecretTuner() {

@@ -1,8 +1,8 @@
 // The mini player's state: the selected station and what is on air, mute and
-// play/pause. It owns the playback commands the now-playing sheet and the
-// hidden tuner use. The volume it shows is the player's own, so every bar and
-// the desktop's media controls agree; a bar keeps only the volume to restore
-// when it unmutes.
+// play/pause. Its commands, which the now-playing sheet and the hidden tuner use
+// too, go to the radio session. The volume it shows is the session's (the
+// player's), so every bar and the desktop's media controls agree; a bar keeps
+// only the volume to restore when it unmutes.
 #pragma once
 
 #include "core/tuner.h"
@@ -32,8 +32,8 @@ public:
 
     explicit MiniPlayerBarState(QObject* parent = nullptr);
 
-    // The station the bar acts on: the one last started here, else the selected one.
-    std::optional<Station> barStation() const;
+    // The station the bar acts on: the session's selected one.
+    std::optional<Station> barStation() const { return current(); }
     bool hasStation() const { return barStation().has_value(); }
     QString stationId() const;
     QString line1() const;
@@ -63,11 +63,10 @@ signals:
     void secretTunerRequested(const QVariant& stations);
 
 protected:
-    void _onSubscribed(FmBaseHandler* handler) override;
+    void initState() override;
 
 private:
     double _lastVolume = 1.0;
-    QMetaObject::Connection _volumeSub;
 };
 
 }  // namespace olvani

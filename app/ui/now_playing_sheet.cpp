@@ -1,7 +1,7 @@
 #include "ui/now_playing_sheet.h"
 
 #include "core/station_art.h"
-#include "ui/app_globals.h"
+#include "playback/fm_base_handler.h"
 #include "ui/copy_track.h"
 #include "ui/haptics.h"
 #include "ui/ui_log.h"
@@ -20,16 +20,6 @@ NowPlayingSheetState::~NowPlayingSheetState() {
     if (_volumeSub) disconnect(_volumeSub);
 }
 
-void NowPlayingSheetState::setService(LiveRadioService* service) {
-    if (service == _service) return;
-    if (_initialised) {
-        qCWarning(lcUi) << "the service of the now-playing sheet is set once; ignoring a new one";
-        return;
-    }
-    _service = service;
-    emit serviceChanged();
-}
-
 void NowPlayingSheetState::setBar(MiniPlayerBarState* bar) {
     if (bar == _bar) return;
     _bar = bar;
@@ -43,21 +33,23 @@ void NowPlayingSheetState::setInitialPlayState(PlayState state) {
 }
 
 void NowPlayingSheetState::componentComplete() {
-    _initialised = true;
     // Bindings read the state before this point: tell them it changed.
     if (_playState != _initialPlayState) {
         _playState = _initialPlayState;
         emit playStateChanged();
     }
-    if (_service) {
-        connect(_service, &LiveRadioService::changed, this,
-                &NowPlayingSheetState::_onServiceChanged);
+    _session = RadioSession::instance();
+    if (!_session) {
+        qCWarning(lcUi) << "no radio session: the now-playing sheet shows nothing";
+        return;
     }
+    connect(_session->service(), &LiveRadioService::changed, this,
+            &NowPlayingSheetState::_onServiceChanged);
     _onServiceChanged();
+    _volumeSub =
+        connect(_session, &RadioSession::volumeChanged, this, &NowPlayingSheetState::volumeChanged);
     // The handler of this moment; the sheet does not follow a later one.
-    if (FmBaseHandler* handler = audioHandler()) {
-        _volumeSub = connect(handler->player(), &AudioPlayer::volumeChanged, this,
-                             &NowPlayingSheetState::volumeChanged);
+    if (FmBaseHandler* handler = _session->handler()) {
         _playerSub = handler->player()->subscribePlayerState(
             this, [this](PlayerState state) { _onPlayerState(state); });
     }
@@ -65,8 +57,26 @@ void NowPlayingSheetState::componentComplete() {
 }
 
 void NowPlayingSheetState::_onServiceChanged() {
-    _station = _service ? _service->stationById(_service->selectedId()) : std::nullopt;
     emit viewChanged();
+}
+
+std::optional<Station> NowPlayingSheetState::_station() const {
+    return _session ? _session->selectedStation() : std::nullopt;
+}
+
+QString NowPlayingSheetState::stationId() const {
+    const std::optional<Station> station = _station();
+    return station ? station->id : QString();
+}
+
+QString NowPlayingSheetState::name() const {
+    const std::optional<Station> station = _station();
+    return station ? station->name : QString();
+}
+
+QString NowPlayingSheetState::genre() const {
+    const std::optional<Station> station = _station();
+    return station ? station->genre : QString();
 }
 
 void NowPlayingSheetState::_onPlayerState(const PlayerState& state) {
@@ -78,12 +88,14 @@ void NowPlayingSheetState::_onPlayerState(const PlayerState& state) {
 }
 
 std::optional<LiveStatus> NowPlayingSheetState::_status() const {
-    if (!_service || !_station) return std::nullopt;
-    return _service->statusOf(_station->id);
+    const std::optional<Station> station = _station();
+    if (!station) return std::nullopt;
+    return service()->statusOf(station->id);
 }
 
 bool NowPlayingSheetState::favourite() const {
-    return _service && _station && _service->favouriteId() == _station->id;
+    const std::optional<Station> station = _station();
+    return station && service()->favouriteId() == station->id;
 }
 
 NowPlayingSheetState::NowPlayingKind NowPlayingSheetState::nowPlayingKind() const {
@@ -94,12 +106,13 @@ NowPlayingSheetState::NowPlayingKind NowPlayingSheetState::nowPlayingKind() cons
 }
 
 QString NowPlayingSheetState::nowPlaying() const {
-    if (!_station) return {};
+    const std::optional<Station> station = _station();
+    if (!station) return {};
     switch (nowPlayingKind()) {
         case NowPlayingKind::Connecting:
             return connectingText;
         case NowPlayingKind::Tagline:
-            return _station->tagline();
+            return station->tagline();
         case NowPlayingKind::Track:
             break;
     }
@@ -113,7 +126,7 @@ QString NowPlayingSheetState::format() const {
 }
 
 QVariantList NowPlayingSheetState::chips() const {
-    if (!_station) return {};
+    if (!_station()) return {};
     const std::optional<LiveStatus> status = _status();
     auto chip = [](SheetChip kind, const QString& text) {
         return QVariantMap{{QStringLiteral("kind"), QVariant::fromValue(kind)},
@@ -130,16 +143,18 @@ QVariantList NowPlayingSheetState::chips() const {
 }
 
 QList<qreal> NowPlayingSheetState::trend() const {
-    if (!_service || !_station) return {};
+    const std::optional<Station> station = _station();
+    if (!station) return {};
     QList<qreal> out;
-    for (const ListenerSample& sample : _service->trendOf(_station->id))
+    for (const ListenerSample& sample : service()->trendOf(station->id))
         out << qreal(sample.listeners);
     return out;
 }
 
 QVariantList NowPlayingSheetState::history() const {
-    if (!_service || !_station) return {};
-    const QList<TrackPlay>& entries = _service->historyOf(_station->id);
+    const std::optional<Station> station = _station();
+    if (!station) return {};
+    const QList<TrackPlay>& entries = service()->historyOf(station->id);
     QVariantList out;
     for (qsizetype i = 0; i < entries.size() && i < 3; ++i) {
         out << QVariantMap{{QStringLiteral("label"), entries[i].label()},
@@ -149,8 +164,7 @@ QVariantList NowPlayingSheetState::history() const {
 }
 
 double NowPlayingSheetState::volume() const {
-    FmBaseHandler* handler = audioHandler();
-    return handler ? handler->player()->volume() : 1.0;
+    return _session ? _session->volume() : 1.0;
 }
 
 void NowPlayingSheetState::togglePlay() {
@@ -174,7 +188,7 @@ void NowPlayingSheetState::toggleMute() {
 }
 
 void NowPlayingSheetState::toggleFavourite() {
-    if (_service && _station) _service->toggleFavourite(_station->id);
+    if (const std::optional<Station> station = _station()) service()->toggleFavourite(station->id);
 }
 
 void NowPlayingSheetState::copyTrack(const QString& shareText) {
@@ -186,8 +200,9 @@ void NowPlayingSheetState::openTuner() {
 }
 
 void NowPlayingSheetState::openTrendTable() {
-    if (!_service || !_station) return;
-    const QList<ListenerSample>& samples = _service->trendOf(_station->id);
+    const std::optional<Station> station = _station();
+    if (!station) return;
+    const QList<ListenerSample>& samples = service()->trendOf(station->id);
     if (samples.isEmpty()) return;
     haptic(HapticKind::selectionClick);
     emit trendTableRequested(QVariant::fromValue(samples));

@@ -1,15 +1,16 @@
 // The now-playing sheet's state and the trend table's model. The sheet shows
-// the selected station in full and owns no playback: play/pause, stop, volume
-// and the hidden tuner are the commands of the mini player that opened it. It
-// maps the player's state plainly (without the listener's intent), so it may
-// show the play icon while the bar shows that it connects. Its volume is the
-// player's; the sheet keeps only its own memory for unmuting.
+// the radio session's selected station in full and owns no playback:
+// play/pause, stop, volume and the hidden tuner are the commands of the mini
+// player that opened it. It maps the player's state plainly (without the
+// listener's intent), so it may show the play icon while the bar shows that it
+// connects: a mapping of its own by design, beside the session's PlayState. Its
+// volume is the session's; the sheet keeps only its own memory for unmuting.
 #pragma once
 
 #include "core/now_playing.h"
-#include "data/live_radio_service.h"
+#include "session/play_state.h"
+#include "session/radio_session.h"
 #include "ui/mini_player_bar_state.h"
-#include "ui/play_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -33,8 +34,6 @@ class NowPlayingSheetState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(
-        olvani::LiveRadioService* service READ service WRITE setService NOTIFY serviceChanged)
     // The mini player that opened the sheet: its commands are the sheet's.
     Q_PROPERTY(olvani::MiniPlayerBarState* bar READ bar WRITE setBar NOTIFY barChanged)
     // The bar's state when it opened the sheet; shown until the player's first event.
@@ -74,8 +73,7 @@ public:
     explicit NowPlayingSheetState(QObject* parent = nullptr);
     ~NowPlayingSheetState() override;
 
-    LiveRadioService* service() const { return _service; }
-    void setService(LiveRadioService* service);
+    LiveRadioService* service() const { return _session ? _session->service() : nullptr; }
     MiniPlayerBarState* bar() const { return _bar; }
     void setBar(MiniPlayerBarState* bar);
     PlayState initialPlayState() const { return _initialPlayState; }
@@ -85,10 +83,10 @@ public:
     bool playing() const { return _playState == PlayState::playing; }
     bool buffering() const { return _playState == PlayState::buffering; }
 
-    bool hasStation() const { return _station.has_value(); }
-    QString stationId() const { return _station ? _station->id : QString(); }
-    QString name() const { return _station ? _station->name : QString(); }
-    QString genre() const { return _station ? _station->genre : QString(); }
+    bool hasStation() const { return _station().has_value(); }
+    QString stationId() const;
+    QString name() const;
+    QString genre() const;
     bool favourite() const;
     NowPlayingKind nowPlayingKind() const;
     QString nowPlaying() const;
@@ -122,7 +120,6 @@ public:
     void componentComplete() override;
 
 signals:
-    void serviceChanged();
     void barChanged();
     void initialPlayStateChanged();
     void playStateChanged();
@@ -134,17 +131,17 @@ signals:
 private:
     void _onServiceChanged();
     void _onPlayerState(const PlayerState& state);
+    // The session's selected station.
+    std::optional<Station> _station() const;
     std::optional<LiveStatus> _status() const;
 
-    QPointer<LiveRadioService> _service;
+    QPointer<RadioSession> _session;
     QPointer<MiniPlayerBarState> _bar;
     PlayState _initialPlayState = PlayState::idle;
     PlayState _playState = PlayState::idle;
-    std::optional<Station> _station;
     SheetVolume _volume{1.0};
     QMetaObject::Connection _playerSub;
     QMetaObject::Connection _volumeSub;
-    bool _initialised = false;
 };
 
 // The rows of the trend table, newest first, for a station's samples.

@@ -16,26 +16,16 @@ int PlayerScreenState::columnsFor(double width) {
 
 void PlayerScreenState::initState() {
     RadioViewState::initState();
-    _service->start();
-}
-
-void PlayerScreenState::_onSubscribed(FmBaseHandler* handler) {
-    if (_stationWantedSub) disconnect(_stationWantedSub);
-    _stationWantedSub = {};
-    if (!handler) return;
-    _stationWantedSub = connect(handler, &FmBaseHandler::stationWanted, this, [this] {
-        if (const OptText id = _service ? _service->selectedId() : std::nullopt)
-            _playStationById(*id, false);
-    });
+    _session->start();
 }
 
 QString PlayerScreenState::headerBadgeText() const {
     return QStringLiteral("LIVE · ") +
-           QString::number(_service ? _service->totalListeners() : qint64(0));
+           QString::number(service() ? service()->totalListeners() : qint64(0));
 }
 
 QVariant PlayerScreenState::_buildSchedule(bool current) const {
-    const std::optional<ShowSlot> slot = current ? _service->currentShow() : _service->nextShow();
+    const std::optional<ShowSlot> slot = current ? service()->currentShow() : service()->nextShow();
     if (!slot) return {};
     QVariantMap map;
     map[QStringLiteral("show")] = slot->show;
@@ -48,10 +38,10 @@ QVariant PlayerScreenState::_buildSchedule(bool current) const {
 }
 
 QVariantList PlayerScreenState::_buildHistory() const {
-    const std::optional<Station> station = _current ? _current : _service->selected();
+    const std::optional<Station> station = current();
     if (!station) return {};
     QVariantList out;
-    const QList<TrackPlay>& entries = _service->historyOf(station->id);
+    const QList<TrackPlay>& entries = service()->historyOf(station->id);
     for (qsizetype i = 0; i < entries.size() && i < 5; ++i) {
         const TrackPlay& track = entries[i];
         const auto seconds =
@@ -67,39 +57,37 @@ QVariantList PlayerScreenState::_buildHistory() const {
 }
 
 void PlayerScreenState::_rebuild() {
-    if (!_service) return;
-    const QList<Station>& stations = _service->stations();
+    LiveRadioService* service = this->service();
+    if (!service) return;
+    const QList<Station>& stations = service->stations();
 
-    if (_service->statusesLoaded()) {
+    if (service->statusesLoaded()) {
         qsizetype live = 0;
         for (const Station& s : stations)
-            if (_service->statusOf(s.id)) ++live;
+            if (service->statusOf(s.id)) ++live;
         _liveCountText = QString::number(live) + u'/' + QString::number(stations.size()) +
                          QStringLiteral(" live");
     } else {
         _liveCountText.clear();
     }
 
-    if (_service->loading() && stations.isEmpty())
+    if (service->loading() && stations.isEmpty())
         _stationArea = StationArea::Loading;
     else if (stations.isEmpty())
         _stationArea = StationArea::Error;
     else
         _stationArea = StationArea::Grid;
 
-    const StationCardContext context{_service->selectedId(), _service->favouriteId(), _playState,
-                                     _service->statusesLoaded()};
+    const StationCardContext context{service->selectedId(), service->favouriteId(), playState(),
+                                     service->statusesLoaded()};
     QList<StationCardRow> rows;
     rows.reserve(stations.size());
-    for (const Station& s : stations)
-        rows << buildStationCard(s, _service->statusOf(s.id), context);
+    for (const Station& s : stations) rows << buildStationCard(s, service->statusOf(s.id), context);
     _cards->setRows(rows);
 
     _currentShow = _buildSchedule(true);
     _nextShow = _buildSchedule(false);
     _history = _buildHistory();
-    // The service records the heard tracks while the tab shows playback as playing.
-    _service->setIsPlaying(_playState == PlayState::playing);
 
     RadioViewState::_rebuild();
 }
@@ -109,30 +97,30 @@ void PlayerScreenState::playStationById(const QString& id) {
 }
 
 void PlayerScreenState::toggleFavourite(const QString& id) {
-    if (_service) _service->toggleFavourite(id);
+    if (service()) service()->toggleFavourite(id);
 }
 
 void PlayerScreenState::refresh() {
     haptic(HapticKind::selectionClick);
-    if (_service) _service->refresh();
+    if (service()) service()->refresh();
 }
 
 void PlayerScreenState::pullRefresh() {
-    if (!_service || _refreshing) return;
+    if (!service() || _refreshing) return;
     _refreshing = true;
     emit refreshingChanged();
-    _service->refresh().then(this, [this] {
+    service()->refresh().then(this, [this] {
         _refreshing = false;
         emit refreshingChanged();
     });
 }
 
 void PlayerScreenState::retryStations() {
-    if (!_service || _retrying) return;
+    if (!service() || _retrying) return;
     _retrying = true;
     emit refreshingChanged();
-    QPointer<LiveRadioService> service = _service;
-    _service->_loadStations().then(this, [this, service] {
+    QPointer<LiveRadioService> service = this->service();
+    service->_loadStations().then(this, [this, service] {
         _retrying = false;
         emit refreshingChanged();
         if (service) service->refresh();

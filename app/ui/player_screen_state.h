@@ -1,6 +1,6 @@
-// The radio tab's state: starts the service, maps the player's state, and
-// computes everything the tab shows (header, section head, station cards,
-// schedule and history blocks). The audio-status banner binds to AppGlobals.
+// The radio tab's state: starts the session's service and computes everything
+// the tab shows (header, section head, station cards, schedule and history
+// blocks). The audio-status banner binds to AppGlobals.
 #pragma once
 
 #include "ui/radio_view_state.h"
@@ -64,8 +64,6 @@ signals:
 protected:
     void initState() override;
     void _rebuild() override;
-    // The desktop's Play before any station was played starts the selected one.
-    void _onSubscribed(FmBaseHandler* handler) override;
 
 private:
     QVariant _buildSchedule(bool current) const;
@@ -79,7 +77,6 @@ private:
     QVariantList _history;
     bool _refreshing = false;
     bool _retrying = false;
-    QMetaObject::Connection _stationWantedSub;
 };
 
 }  // namespace olvani

@@ -1,6 +1,5 @@
 #include "ui/radio_view_state.h"
 
-#include "ui/app_globals.h"
 #include "ui/haptics.h"
 #include "ui/toast_queue.h"
 #include "ui/ui_log.h"
@@ -12,110 +11,59 @@ const QString RadioViewState::notAvailableSuffix =
 
 RadioViewState::RadioViewState(QObject* parent) : QObject(parent) {}
 
-RadioViewState::~RadioViewState() {
-    if (_service) disconnect(_service, nullptr, this, nullptr);
-    if (_playerSub) disconnect(_playerSub);
+RadioViewState::~RadioViewState() = default;
+
+std::optional<Station> RadioViewState::current() const {
+    return _session ? _session->selectedStation() : std::nullopt;
 }
 
-void RadioViewState::setService(LiveRadioService* service) {
-    if (service == _service) return;
-    if (_initialised) {
-        qCWarning(lcUi) << "the service of a radio view is set once; ignoring a new one";
-        return;
-    }
-    _service = service;
-    emit serviceChanged();
-    _maybeInit();
+QString RadioViewState::currentId() const {
+    const std::optional<Station> station = current();
+    return station ? station->id : QString();
 }
 
 void RadioViewState::componentComplete() {
-    _complete = true;
-    _maybeInit();
-}
-
-void RadioViewState::_maybeInit() {
-    if (_initialised || !_complete || !_service) return;
-    _initialised = true;
+    _session = RadioSession::instance();
+    if (!_session) {
+        qCWarning(lcUi) << "no radio session: the radio view shows nothing";
+        return;
+    }
     initState();
 }
 
 void RadioViewState::initState() {
-    connect(_service, &LiveRadioService::changed, this, &RadioViewState::_onServiceChanged);
-    _subscribeToPlayer();
+    connect(_session, &RadioSession::playStateChanged, this, &RadioViewState::_rebuild);
+    connect(_session->service(), &LiveRadioService::changed, this,
+            &RadioViewState::_onServiceChanged);
     _rebuild();
 }
 
 void RadioViewState::_rebuild() {
-    _subscribeToPlayer();
     emit viewChanged();
 }
 
-void RadioViewState::_subscribeToPlayer() {
-    FmBaseHandler* handler = audioHandler();
-    if (handler == _subscribedHandler) return;
-    _subscribedHandler = handler;
-    if (_playerSub) disconnect(_playerSub);
-    _playerSub = {};
-    if (handler)
-        _playerSub = handler->player()->subscribePlayerState(
-            this, [this](PlayerState state) { _onPlayerState(state); });
-    _onSubscribed(handler);
-}
-
-void RadioViewState::_onSubscribed(FmBaseHandler*) {}
-
-void RadioViewState::_onPlayerState(const PlayerState& state) {
-    _setPlayState(toPlayState(state, _wantPlaying()));
-}
-
-void RadioViewState::_setPlayState(PlayState state) {
-    _playState = state;
-    _rebuild();
-}
-
 void RadioViewState::_onServiceChanged() {
-    if (!_service) return;
-    _current = _service->stationById(_service->selectedId());
     _rebuild();
-    if (!_current) return;
-    const std::optional<LiveStatus> status = _service->statusOf(_current->id);
-    if (!status || !audioHandler()) return;
-    audioHandler()->updateNowPlaying(status->title ? status->title : status->streamTitle,
-                                     status->artist);
-}
-
-bool RadioViewState::_wantPlaying() const {
-    FmBaseHandler* handler = audioHandler();
-    return handler && handler->wantPlaying;
-}
-
-void RadioViewState::_setWantPlaying(bool want) {
-    if (FmBaseHandler* handler = audioHandler()) handler->wantPlaying = want;
 }
 
 void RadioViewState::_toast(const QString& message) {
     ToastQueue::instance()->show(message);
 }
 
-QFuture<void> RadioViewState::_playStationById(const QString& id, bool withHaptic) {
+bool RadioViewState::_playStationById(const QString& id, bool withHaptic) {
     if (withHaptic) haptic(HapticKind::selectionClick);
-    if (!_service) return QtFuture::makeReadyFuture();
-    const std::optional<Station> station = _service->stationById(id);
-    if (!station) return QtFuture::makeReadyFuture();
-    if (station->availability != Availability::available) {
-        _toast(station->name + notAvailableSuffix);
-        return QtFuture::makeReadyFuture();
+    if (!_session) return false;
+    switch (_session->playStationById(id)) {
+        case RadioSession::Outcome::done:
+            return true;
+        case RadioSession::Outcome::notAvailable:
+            if (const std::optional<Station> station = _session->service()->stationById(id))
+                _toast(station->name + notAvailableSuffix);
+            return false;
+        case RadioSession::Outcome::noStation:
+            return false;
     }
-    _service->select(id);
-    _current = station;
-    _setWantPlaying(true);
-    _setPlayState(PlayState::buffering);
-    FmBaseHandler* handler = audioHandler();
-    if (!handler) {
-        qCWarning(lcUi) << "no audio handler: cannot play" << station->id;
-        return QtFuture::makeReadyFuture();
-    }
-    return handler->playStation(*station);
+    return false;
 }
 
 }  // namespace olvani

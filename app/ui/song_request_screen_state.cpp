@@ -3,22 +3,14 @@
 #include "core/documents.h"
 #include "core/song_requests.h"
 #include "core/spotify_link.h"
-#include "data/http_client.h"
-#include "olvani/build_config.h"
+#include "ui/app_globals.h"
 #include "ui/toast_queue.h"
 
 #include <nlohmann/json.hpp>
 
 namespace olvani {
 
-Q_LOGGING_CATEGORY(lcRequests, "olvani.requests")
-
 namespace {
-
-std::optional<SongRequestConfig>& defaultConfig() {
-    static std::optional<SongRequestConfig> config;
-    return config;
-}
 
 void toast(const QString& text, ToastQueue::Tone tone) {
     ToastQueue::instance()->show(text, tone);
@@ -39,28 +31,30 @@ QString loggable(const QByteArray& body) {
     return text;
 }
 
-}  // namespace
-
-void SongRequestScreenState::setDefaultConfig(std::optional<SongRequestConfig> config) {
-    defaultConfig() = std::move(config);
+// What a call answers when the app has no song-request service.
+QFuture<HttpResult> withoutService() {
+    HttpResult result;
+    result.error = QStringLiteral("no song-request service");
+    return QtFuture::makeReadyFuture(result);
 }
 
-SongRequestScreenState::SongRequestScreenState(QObject* parent)
-    : SongRequestScreenState(defaultConfig().value_or(SongRequestConfig{}), parent) {}
+}  // namespace
 
-SongRequestScreenState::SongRequestScreenState(SongRequestConfig config, QObject* parent)
+SongRequestScreenState::SongRequestScreenState(QObject* parent)
+    : SongRequestScreenState(AppGlobals::instance()->songRequests(), {}, parent) {}
+
+SongRequestScreenState::SongRequestScreenState(SongRequestService* service,
+                                               std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent),
-      _config(std::move(config)),
-      _http(new HttpClient(this)),
+      _service(service),
+      _clock(std::move(clock)),
       _artistCtrl(new FormField(QStringLiteral("Künstler *"), this)),
       _titleCtrl(new FormField(QStringLiteral("Titel *"), this)),
       _nameCtrl(new FormField(QStringLiteral("Dein Name *"), this)),
       _messageCtrl(new FormField(QStringLiteral("Nachricht (optional)"), this)),
       _spotifyCtrl(new FormField(spotifyLinkHint.toString(), this)),
       _cards(new RequestCardModel(this)) {
-    if (_config.apiBaseUrl.isEmpty()) _config.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
-    while (_config.apiBaseUrl.endsWith(u'/')) _config.apiBaseUrl.chop(1);
-    if (!_config.clock) _config.clock = [] { return QDateTime::currentDateTime(); };
+    if (!_clock) _clock = [] { return QDateTime::currentDateTime(); };
     // Editing the link unlocks artist and title; their texts stay.
     connect(_spotifyCtrl, &FormField::textChanged, this, [this] { _setSpotifyLocked(false); });
 }
@@ -68,7 +62,7 @@ SongRequestScreenState::SongRequestScreenState(SongRequestConfig config, QObject
 SongRequestScreenState::~SongRequestScreenState() = default;
 
 QDateTime SongRequestScreenState::_now() const {
-    return _config.clock();
+    return _clock();
 }
 
 void SongRequestScreenState::initState() {
@@ -89,10 +83,7 @@ QString SongRequestScreenState::header() const {
 // The list.
 
 QFuture<void> SongRequestScreenState::_loadRequests() {
-    HttpRequestOptions options;
-    options.timeout = _config.listTimeout;
-    options.maxBodyBytes = _config.maxBodyBytes;
-    return _http->get(QUrl(_config.apiBaseUrl + QStringLiteral("/fm/api/requests")), options)
+    return (_service ? _service->loadRequests() : withoutService())
         .then(this, [this](const HttpResult& result) { _applyRequests(result); });
 }
 
@@ -146,14 +137,9 @@ QFuture<void> SongRequestScreenState::_submitRequest() {
     if (_sending) return QtFuture::makeReadyFuture();
     if (!_validate()) return QtFuture::makeReadyFuture();
     _setSending(true);
-    const QByteArray body = requestBody({_artistCtrl->text(), _titleCtrl->text(), _nameCtrl->text(),
-                                         _messageCtrl->text(), _spotifyCtrl->text()});
-    HttpRequestOptions options;
-    options.timeout = _config.submitTimeout;
-    options.successCodes = {201};
-    options.maxBodyBytes = _config.maxBodyBytes;
-    options.contentType = QByteArrayLiteral("application/json");
-    return _http->post(QUrl(_config.apiBaseUrl + QStringLiteral("/fm/api/requests")), body, options)
+    const RequestForm form{_artistCtrl->text(), _titleCtrl->text(), _nameCtrl->text(),
+                           _messageCtrl->text(), _spotifyCtrl->text()};
+    return (_service ? _service->submitRequest(form) : withoutService())
         .then(this, [this](const HttpResult& result) { _applySubmission(result); });
 }
 
@@ -192,15 +178,8 @@ QFuture<void> SongRequestScreenState::_resolveSpotify() {
         return QtFuture::makeReadyFuture();
     }
     _setResolving(true);
-    const QUrl url = spotifyResolveUrl(_config.apiBaseUrl, link);
-    qCDebug(lcRequests).noquote() << QStringLiteral("Spotify resolve: ") +
-                                         url.toString(QUrl::FullyEncoded);
-    HttpRequestOptions options;
-    options.timeout = _config.spotifyTimeout;
-    options.maxBodyBytes = _config.maxBodyBytes;
-    return _http->get(url, options).then(this, [this](const HttpResult& result) {
-        _applySpotify(result);
-    });
+    return (_service ? _service->resolveSpotify(link) : withoutService())
+        .then(this, [this](const HttpResult& result) { _applySpotify(result); });
 }
 
 void SongRequestScreenState::_applySpotify(const HttpResult& result) {

@@ -6,6 +6,7 @@
 // gone are dropped.
 #pragma once
 
+#include "data/song_request_service.h"
 #include "ui/form_field.h"
 #include "ui/request_card.h"
 
@@ -14,27 +15,12 @@
 #include <QFuture>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 
-#include <chrono>
 #include <functional>
-#include <optional>
 
 namespace olvani {
-
-Q_DECLARE_LOGGING_CATEGORY(lcRequests)
-
-class HttpClient;
-struct HttpResult;
-
-struct SongRequestConfig {
-    QString apiBaseUrl;  // empty: the build constant
-    std::chrono::milliseconds listTimeout{8'000};
-    std::chrono::milliseconds submitTimeout{10'000};
-    std::chrono::milliseconds spotifyTimeout{15'000};
-    qint64 maxBodyBytes = 4 * 1024 * 1024;
-    std::function<QDateTime()> clock;  // local wall-clock time; empty: the system clock
-};
 
 class SongRequestScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -64,12 +50,14 @@ public:
 
     static constexpr int maxCards = 25;
 
+    // The app's song-request service (AppGlobals), as QML creates the state.
     explicit SongRequestScreenState(QObject* parent = nullptr);
-    explicit SongRequestScreenState(SongRequestConfig config, QObject* parent = nullptr);
+    // `clock` gives the local wall-clock time the cards' ages are counted from; empty: the
+    // system clock.
+    explicit SongRequestScreenState(SongRequestService* service,
+                                    std::function<QDateTime()> clock = {},
+                                    QObject* parent = nullptr);
     ~SongRequestScreenState() override;
-
-    // The configuration of states that QML creates (tests point it at a loopback server).
-    static void setDefaultConfig(std::optional<SongRequestConfig> config);
 
     FormField* spotifyField() const { return _spotifyCtrl; }
     FormField* artistField() const { return _artistCtrl; }
@@ -120,8 +108,8 @@ private:
     void _setSpotifyLocked(bool locked);
     QDateTime _now() const;
 
-    SongRequestConfig _config;
-    HttpClient* _http;
+    QPointer<SongRequestService> _service;
+    std::function<QDateTime()> _clock;
     FormField* _artistCtrl;
     FormField* _titleCtrl;
     FormField* _nameCtrl;

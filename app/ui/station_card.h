@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/live_data.h"
-#include "ui/play_state.h"
+#include "session/play_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -2,17 +2,16 @@
 
 #include "core/germany_states.h"
 #include "core/weather_map.h"
-#include "data/http_client.h"
 
 #include <QColor>
 
 namespace olvani {
 
 WeatherMapScreenState::WeatherMapScreenState(QObject* parent)
-    : CityMapState(std::nullopt, parent) {}
+    : WeatherMapScreenState(nullptr, parent) {}
 
-WeatherMapScreenState::WeatherMapScreenState(WeatherConfig config, QObject* parent)
-    : CityMapState(std::move(config), parent) {}
+WeatherMapScreenState::WeatherMapScreenState(WeatherService* service, QObject* parent)
+    : CityMapState(service, parent) {}
 
 QVariantList WeatherMapScreenState::legend() {
     QVariantList entries;
@@ -40,12 +39,15 @@ QVariantList WeatherMapScreenState::stateButtons() const {
 
 QFuture<void> WeatherMapScreenState::_fetchWeather() {
     _setLoading(true);
-    HttpRequestOptions options;
-    options.timeout = _config().germanyTimeout;
-    options.maxBodyBytes = _config().maxBodyBytes;
-    return _http()
-        ->get(_apiUrl(QStringLiteral("/fm/api/weather/germany")), options)
-        .then(this, [this](const HttpResult& result) { _applyWeather(result); });
+    QFuture<HttpResult> answer;
+    if (_service()) {
+        answer = _service()->fetchGermany();
+    } else {
+        HttpResult none;
+        none.error = QStringLiteral("no weather service");
+        answer = QtFuture::makeReadyFuture(none);
+    }
+    return answer.then(this, [this](const HttpResult& result) { _applyWeather(result); });
 }
 
 void WeatherMapScreenState::_applyWeather(const HttpResult& result) {

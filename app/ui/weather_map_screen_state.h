@@ -12,8 +12,6 @@
 
 namespace olvani {
 
-struct HttpResult;
-
 class WeatherMapScreenState : public CityMapState {
     Q_OBJECT
     QML_ELEMENT
@@ -24,8 +22,9 @@ class WeatherMapScreenState : public CityMapState {
     // coordinates, that a press would open the state from.
     Q_PROPERTY(QVariantList stateButtons READ stateButtons NOTIFY frameChanged)
 public:
+    // `service` null: the app's weather service.
     explicit WeatherMapScreenState(QObject* parent = nullptr);
-    explicit WeatherMapScreenState(WeatherConfig config, QObject* parent = nullptr);
+    explicit WeatherMapScreenState(WeatherService* service, QObject* parent = nullptr);
 
     static QVariantList legend();
     QVariantList stateButtons() const;

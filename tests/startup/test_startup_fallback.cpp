@@ -40,7 +40,7 @@ private slots:
 
     void fallsBackToPlainHandler() {
         const AppGlobals* globals = AppGlobals::instance();
-        QVERIFY(qobject_cast<SimpleAudioHandler*>(globals->audioHandler()));
+        QVERIFY(qobject_cast<SimpleAudioHandler*>(audioHandler()));
         QVERIFY(!globals->audioServiceReady());
         QVERIFY(globals->showAudioStatus());
         QCOMPARE(globals->audioStatusText(), u"Hintergrund-Modus nicht verfügbar");

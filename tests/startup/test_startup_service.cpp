@@ -51,7 +51,7 @@ private slots:
 
     void serviceStartsWithoutNotice() {
         const AppGlobals* globals = AppGlobals::instance();
-        QVERIFY(qobject_cast<OlvaniAudioHandler*>(globals->audioHandler()));
+        QVERIFY(qobject_cast<OlvaniAudioHandler*>(audioHandler()));
         QVERIFY(globals->audioServiceReady());
         QVERIFY(!globals->showAudioStatus());
         QVERIFY(globals->audioStatusText().isEmpty());

@@ -90,6 +90,7 @@ int main(int argc, char* argv[]) {
 
     // Loading: a server that accepts and never answers; error: nobody listens.
     QTcpServer silent;
+    StartupOptions options;
     if (state == u"loading" || state == u"error") {
         silent.listen(QHostAddress::LocalHost);
         LiveRadioConfig config;
@@ -99,11 +100,11 @@ int main(int argc, char* argv[]) {
             silent.close();
             config.stationsTimeout = std::chrono::milliseconds(200);
         }
-        MainShellState::setServiceConfig(config);
+        options.radio = config;
     }
 
     QQuickWindow* window = nullptr;
-    startApp().then(&app, [&] {
+    startApp(options).then(&app, [&] {
         if (rootEngine() && !rootEngine()->rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow*>(rootEngine()->rootObjects().first());
         if (!window) app.exit(1);

@@ -57,7 +57,7 @@ void TestMainShell::init() {
     config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout =
         std::chrono::milliseconds(2000);
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
+    fx->makeService(config);
     AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
     _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
@@ -67,7 +67,6 @@ void TestMainShell::init() {
 void TestMainShell::cleanup() {
     fx->tearDown();
     fx.reset();
-    MainShellState::setServiceConfig(std::nullopt);
 }
 
 void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
@@ -124,7 +123,7 @@ void TestMainShell::extrasTileHighlightsWeather() {
 }
 
 void TestMainShell::lifecyclePausesAndResumesPolling() {
-    LiveRadioService* service = shell()->service();
+    LiveRadioService* service = fx->service;
     QVERIFY(fx->waitFor([&] { return service->pollTimerActive(); }));
     AppLifecycle::instance()->simulate(AppLifecycleState::inactive);
     QVERIFY(service->pollingPaused());
@@ -160,7 +159,7 @@ void TestMainShell::spaceOnAFocusedControlPressesIt() {
                                         QStringLiteral("heart"));
     heart->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(fx->window.get(), Qt::Key_Space);
-    QVERIFY(fx->waitFor([&] { return shell()->service()->favouriteId() == u"rock"; }));
+    QVERIFY(fx->waitFor([&] { return fx->service->favouriteId() == u"rock"; }));
     QVERIFY(!fx->handler->wantPlaying);
 
     QQuickItem* refresh = UiFixture::find(radio(), QStringLiteral("refresh"));

@@ -1,6 +1,6 @@
 // The mini player offscreen: texts, play/pause with its PlayState mapping, mute.
+#include "session/play_state.h"
 #include "ui/mini_player_bar_state.h"
-#include "ui/play_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -75,8 +75,7 @@ void TestMiniPlayerBar::playerStateMapping() {
 
 MiniPlayerBarState* TestMiniPlayerBar::load() {
     fx->makeService();
-    _bar = fx->load("import de.olvani.OlvaniFM\nMiniPlayerBar {}\n", {600, 72},
-                    {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    _bar = fx->load("import de.olvani.OlvaniFM\nMiniPlayerBar {}\n", {600, 72});
     if (!_bar) return nullptr;
     return qvariant_cast<MiniPlayerBarState*>(_bar->property("barState"));
 }
@@ -201,13 +200,10 @@ void TestMiniPlayerBar::barsShowThePlayersVolume() {
     QQuickItem* root = fx->load(
         "import QtQuick\nimport de.olvani.OlvaniFM\nColumn {\n"
         "  property alias a: a.barState\n  property alias b: b.barState\n"
-        "  required property LiveRadioService service\n"
-        "  MiniPlayerBar { id: a; objectName: \"a\"; width: 600; height: 72; service: "
-        "parent.service }\n"
-        "  MiniPlayerBar { id: b; objectName: \"b\"; width: 600; height: 72; service: "
-        "parent.service }\n"
+        "  MiniPlayerBar { id: a; objectName: \"a\"; width: 600; height: 72 }\n"
+        "  MiniPlayerBar { id: b; objectName: \"b\"; width: 600; height: 72 }\n"
         "}\n",
-        {600, 144}, {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+        {600, 144});
     QVERIFY(root);
     auto* a = qvariant_cast<MiniPlayerBarState*>(root->property("a"));
     auto* b = qvariant_cast<MiniPlayerBarState*>(root->property("b"));

@@ -2,10 +2,10 @@
 // host: its own player-state mapping, drag to dismiss with real pointer
 // events, volume and mute through the player, the trend table, and the held
 // disc that opens the tuner over it.
+#include "session/play_state.h"
 #include "ui/effect_clock.h"
 #include "ui/mini_player_bar_state.h"
 #include "ui/now_playing_sheet.h"
-#include "ui/play_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -263,8 +263,7 @@ private slots:
 private:
     bool open(QSize size = {800, 900}) {
         fx->makeService();
-        _host = fx->load(kBarInRouteHost, size,
-                         {{u"service"_qs, QVariant::fromValue(fx->service.get())}});
+        _host = fx->load(kBarInRouteHost, size);
         if (!_host || !finish(fx->service->start())) return false;
         QTest::mouseClick(fx->window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 44));
         if (depth() != 1) return false;

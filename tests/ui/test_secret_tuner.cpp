@@ -184,8 +184,7 @@ private slots:
         UiFixture fx;
         QVERIFY(fx.setUp());
         fx.makeService();
-        QQuickItem* host = fx.load(kBarInRouteHost, {1000, 800},
-                                   {{u"service"_qs, QVariant::fromValue(fx.service.get())}});
+        QQuickItem* host = fx.load(kBarInRouteHost, {1000, 800});
         QVERIFY(host);
         QVERIFY(finish(fx.service->start()));
         auto* bar = qvariant_cast<MiniPlayerBarState*>(host->property("bar"));

@@ -92,9 +92,7 @@ void TestSongRequestScreen::init() {
     fx.emplace();
     QVERIFY(fx->setUp());
     fx->server.setResponse(requestsPath, ScriptedResponse::json(requestList(30)));
-    SongRequestConfig config;
-    config.apiBaseUrl = fx->server.baseUrl();
-    SongRequestScreenState::setDefaultConfig(config);
+    fx->makeSongRequests(std::chrono::milliseconds(10'000));
     if (QString::fromLatin1(QTest::currentTestFunction()) == u"shellKeepsTheInputOnOtherTabs")
         return;
     _screen = fx->load("import de.olvani.OlvaniFM\nSongRequestScreen {}\n", {900, 700});
@@ -106,8 +104,6 @@ void TestSongRequestScreen::cleanup() {
     fx->tearDown();
     fx.reset();
     _screen = nullptr;
-    SongRequestScreenState::setDefaultConfig(std::nullopt);
-    MainShellState::setServiceConfig(std::nullopt);
 }
 
 void TestSongRequestScreen::listShowsHeaderAndTheFirst25Cards() {
@@ -238,7 +234,7 @@ void TestSongRequestScreen::shellKeepsTheInputOnOtherTabs() {
     LiveRadioConfig config;
     config.apiBaseUrl = config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
+    fx->makeService(config);
     QQuickItem* shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(shell);
     _screen = UiFixture::find(shell, u"requestsTab"_s);

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 Q_DECLARE_METATYPE(olvani::testing::ScriptedResponse)
 
@@ -75,12 +76,13 @@ private slots:
     void answersAfterTheStateIsGoneAreDropped();
 
 private:
+    // A state on a service of its own, which outlives it (as the app's does).
     std::unique_ptr<SongRequestScreenState> makeState(std::chrono::milliseconds timeout = 2s) {
         SongRequestConfig config;
         config.apiBaseUrl = server->baseUrl();
         config.listTimeout = config.submitTimeout = config.spotifyTimeout = timeout;
-        config.clock = [] { return now; };
-        return std::make_unique<SongRequestScreenState>(config);
+        services.push_back(std::make_unique<SongRequestService>(config));
+        return std::make_unique<SongRequestScreenState>(services.back().get(), [] { return now; });
     }
     // A state whose first load has ended, its form filled in.
     std::unique_ptr<SongRequestScreenState> filledState(std::chrono::milliseconds timeout = 2s) {
@@ -106,6 +108,7 @@ private:
     }
 
     std::optional<TestHttpServer> server;
+    std::vector<std::unique_ptr<SongRequestService>> services;
     QList<Toast> toasts;
     QMetaObject::Connection toastWatch;
 };
@@ -126,6 +129,7 @@ void TestSongRequestState::cleanup() {
     disconnect(toastWatch);
     ToastQueue::instance()->clear();
     ToastQueue::instance()->setDurationMs(4000);
+    services.clear();
     server.reset();
 }
 

@@ -42,6 +42,11 @@ WeatherConfig configFor(const TestHttpServer& server) {
     return config;
 }
 
+// A weather service on `server` that lives as long as the server (longer than the states).
+WeatherService* serviceFor(TestHttpServer& server, std::optional<WeatherConfig> config = {}) {
+    return new WeatherService(config ? *config : configFor(server), &server);
+}
+
 QStringList dotNames(const CityMapState& state) {
     QStringList names;
     for (const CityDotRow& row : state.dots()->rows()) names << row.name;
@@ -63,7 +68,7 @@ bool finishLoad(CityMapState& state) {
 }
 
 std::unique_ptr<WeatherMapScreenState> loadedGermany(TestHttpServer& server) {
-    auto state = std::make_unique<WeatherMapScreenState>(configFor(server));
+    auto state = std::make_unique<WeatherMapScreenState>(serviceFor(server));
     state->setMapSpace(space);
     state->componentComplete();
     return state;
@@ -166,7 +171,7 @@ void TestWeatherStates::germanyReloadKeepsDataOnFailure() {
         germanyPath, {ScriptedResponse::json(germanyBody), answer, ScriptedResponse::json(warmer)});
     WeatherConfig config = configFor(server);
     config.germanyTimeout = 300ms;
-    WeatherMapScreenState state(config);
+    WeatherMapScreenState state(serviceFor(server, config));
     state.setMapSpace(space);
     state.componentComplete();
     QVERIFY(finishLoad(state));
@@ -201,7 +206,7 @@ void TestWeatherStates::germanyLastLoadToFinishWins() {
     ScriptedResponse slow = ScriptedResponse::json(germanyBody);
     slow.delay = 600ms;
     server.setResponses(germanyPath, {slow, ScriptedResponse::json(R"({"cities": []})")});
-    WeatherMapScreenState state(configFor(server));
+    WeatherMapScreenState state(serviceFor(server));
     state.setMapSpace(space);
     state.componentComplete();  // the slow answer
     QTRY_COMPARE(server.hits(germanyPath), 1);
@@ -301,7 +306,7 @@ void TestWeatherStates::germanyDotTogglesAndStateButtonsOpenTheirState() {
              QStringLiteral("Berlin"));
     QCOMPARE(buttons.at(1).toMap().value(QStringLiteral("name")).toString(),
              QStringLiteral("Bremen"));
-    WeatherMapScreenState empty(configFor(server));  // no dots in the way
+    WeatherMapScreenState empty(serviceFor(server));  // no dots in the way
     empty.setMapSpace(space);
     QSignalSpy pressed(&empty, &WeatherMapScreenState::stateRequested);
     for (const QVariant& button : buttons) {
@@ -348,7 +353,7 @@ void TestWeatherStates::stateRequests() {
     TestHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(cityPath, ScriptedResponse::json(R"({"temp_c": 4, "description": "klar"})"));
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(bundesland);
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -377,7 +382,7 @@ void TestWeatherStates::stateRequestsRunConcurrently() {
     ScriptedResponse hang;
     hang.hang = true;
     server.setResponse(cityPath, hang);
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Brandenburg"));
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -416,7 +421,7 @@ void TestWeatherStates::stateCityAnswer() {
     QVERIFY(server.listen());
     const ScriptedResponse good = ScriptedResponse::json(R"({"temp_c": 12})");
     server.setResponses(cityPath, {good, answer, good});  // in the order they arrive
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Berlin"));
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -449,7 +454,7 @@ void TestWeatherStates::statePressAndRefresh() {
     TestHttpServer server;
     QVERIFY(server.listen());
     server.setResponses(cityPath, {ScriptedResponse::json(R"({"temp_c": 12})")});
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Berlin"));
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -481,7 +486,7 @@ void TestWeatherStates::statePressAndRefresh() {
 void TestWeatherStates::stateWithoutCities() {
     TestHttpServer server;
     QVERIFY(server.listen());
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Atlantis"));
     state.componentComplete();
     QVERIFY(finishLoad(state));

@@ -49,17 +49,15 @@ struct WeatherView {
         WeatherConfig config;
         config.apiBaseUrl = server.baseUrl();
         config.germanyTimeout = config.cityTimeout = 2s;
-        CityMapState::setDefaultConfig(config);
+        fx.weather = std::make_unique<WeatherService>(config);
+        AppGlobals::instance()->setWeather(fx.weather.get());
         host = fx.load(kHost, {800, 1000});
         if (!host) return false;
         screen = UiFixture::find(host, QStringLiteral("screen"));
         state = qvariant_cast<WeatherMapScreenState*>(screen->property("screenState"));
         return state && fx.waitFor([&] { return !state->loading(); }, 5000);
     }
-    ~WeatherView() {
-        fx.tearDown();
-        CityMapState::setDefaultConfig(std::nullopt);
-    }
+    ~WeatherView() { fx.tearDown(); }
 
     int depth() const { return host->property("depth").toInt(); }
     QQuickItem* page() const {
