@@ -5,7 +5,7 @@
 #include "native_notifications.h"
 #include "native_prefs.h"
 #include "single_instance.h"
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>

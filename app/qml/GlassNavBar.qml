@@ -34,7 +34,7 @@ Item {
         objectName: "frostedBlur"
         anchors.fill: parent
         active: nav.canBlur
-        source: "FrostedBlur.qml"
+        source: "shared/FrostedBlur.qml"
         onLoaded: {
             item.source = Qt.binding(() => nav.blurSource)
             item.sourceRect = Qt.binding(() => nav.blurRect)

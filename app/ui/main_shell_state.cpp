@@ -2,7 +2,7 @@
 
 #include "playback/app_lifecycle.h"
 #include "session/radio_session.h"
-#include "ui/haptics.h"
+#include "ui/shared/haptics.h"
 #include "ui/ui_log.h"
 
 namespace olvani {

@@ -5,8 +5,8 @@
 // artist and title.
 #include "data/http_client.h"
 #include "local_network.h"
-#include "ui/song_request_screen_state.h"
-#include "ui/toast_queue.h"
+#include "ui/requests/song_request_screen_state.h"
+#include "ui/shared/toast_queue.h"
 
 #include <QSignalSpy>
 #include <QTest>

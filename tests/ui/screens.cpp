@@ -5,13 +5,13 @@
 // tab with its first city selected), berlin (Berlin's screen over the weather tab).
 // scripts/screens runs it against the local network.
 #include "find_item.h"
-#include "startup.h"
-#include "ui/bundesland_detail_screen_state.h"
+#include "startup/startup.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
 #include "ui/main_shell_state.h"
-#include "ui/player_screen_state.h"
-#include "ui/song_request_screen_state.h"
-#include "ui/toast_queue.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/radio/player_screen_state.h"
+#include "ui/requests/song_request_screen_state.h"
+#include "ui/shared/toast_queue.h"
+#include "ui/weather/weather_map_screen_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>

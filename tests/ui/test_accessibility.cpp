@@ -2,7 +2,7 @@
 // a real X window, its accessibility tree read over AT-SPI by a separate
 // process. Every control has a German name and the role that says how to use it.
 #include "ui/main_shell_state.h"
-#include "ui/song_request_screen_state.h"
+#include "ui/requests/song_request_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

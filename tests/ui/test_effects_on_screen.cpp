@@ -1,7 +1,7 @@
 // The shared effects (glow, pulsing dot, spinner) take part in their clocks
 // only while they are on screen: not on a hidden tab, not in a hidden or
 // minimised window. Offscreen; the real minimise runs in test_window_states.
-#include "ui/ui_effects.h"
+#include "ui/shared/ui_effects.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>

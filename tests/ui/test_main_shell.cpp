@@ -2,8 +2,8 @@
 // navigation bar, desktop keys and polling tied to the application lifecycle.
 #include "playback/app_lifecycle.h"
 #include "ui/main_shell_state.h"
-#include "ui/mini_player_bar_state.h"
-#include "ui/player_screen_state.h"
+#include "ui/radio/mini_player_bar_state.h"
+#include "ui/radio/player_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,6 +1,6 @@
 // The mini player offscreen: texts, play/pause with its PlayState mapping, mute.
 #include "session/play_state.h"
-#include "ui/mini_player_bar_state.h"
+#include "ui/radio/mini_player_bar_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,7 +1,7 @@
 // The radio tab offscreen against the service on a loopback server and a real
 // audio handler playing a loopback stream into a fake sink.
 #include "ui/app_state.h"
-#include "ui/player_screen_state.h"
+#include "ui/radio/player_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QClipboard>

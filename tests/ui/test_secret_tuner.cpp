@@ -1,8 +1,8 @@
 // The hidden tuner's view states in plain tables (a fake clock drives the
 // pointer and the motion), and the screen offscreen: opened by the mini player
 // over a route host, driven by keyboard, tuning in through the bar.
-#include "ui/mini_player_bar_state.h"
-#include "ui/secret_tuner.h"
+#include "ui/radio/mini_player_bar_state.h"
+#include "ui/tuner/secret_tuner.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

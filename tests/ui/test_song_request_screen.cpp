@@ -3,7 +3,7 @@
 // the focused field scrolled into view), the locked look, and the input kept
 // while the shell shows another tab.
 #include "ui/main_shell_state.h"
-#include "ui/song_request_screen_state.h"
+#include "ui/requests/song_request_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -5,8 +5,8 @@
 #include "core/spotify_link.h"
 #include "service_fixture.h"
 #include "test_http_server.h"
-#include "ui/song_request_screen_state.h"
-#include "ui/toast_queue.h"
+#include "ui/requests/song_request_screen_state.h"
+#include "ui/shared/toast_queue.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "core/geo.h"
 #include "core/germany_states.h"
 #include "test_http_server.h"
-#include "ui/bundesland_detail_screen_state.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
+#include "ui/weather/weather_map_screen_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

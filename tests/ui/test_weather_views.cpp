@@ -3,8 +3,8 @@
 // Berlin's screen over the fancy route, the keyboard's path through the cities and the
 // states, and the German line after a failed load.
 #include "core/germany_states.h"
-#include "ui/bundesland_detail_screen_state.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
+#include "ui/weather/weather_map_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

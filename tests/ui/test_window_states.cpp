@@ -6,7 +6,7 @@
 #include "playback/app_lifecycle.h"
 #include "playback/audio_session.h"
 #include "ui/main_shell_state.h"
-#include "ui/ui_effects.h"
+#include "ui/shared/ui_effects.h"
 #include "ui_fixture.h"
 #include "x_session.h"
 

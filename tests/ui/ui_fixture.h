@@ -15,7 +15,7 @@
 #include "session/radio_session.h"
 #include "test_http_server.h"
 #include "ui/app_globals.h"
-#include "ui/toast_queue.h"
+#include "ui/shared/toast_queue.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

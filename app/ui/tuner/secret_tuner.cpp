@@ -1,0 +1,312 @@
+#include "ui/tuner/secret_tuner.h"
+
+#include "ui/shared/haptics.h"
+#include "ui/shared/repaint.h"
+
+#include <QGuiApplication>
+#include <QMatrix4x4>
+#include <QStyleHints>
+
+#include <cmath>
+
+namespace olvani {
+
+namespace {
+// Frames of a running fling or snap, and of a charging ring.
+constexpr int kFrameMs = 16;
+
+void feedback(const FreqChange& change) {
+    if (change.click) haptic(HapticKind::selectionClick);
+    if (change.lightImpact) haptic(HapticKind::lightImpact);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- SecretTunerScreenState
+
+SecretTunerScreenState::SecretTunerScreenState(QObject* parent) : QObject(parent) {
+    _ticker.setInterval(kFrameMs);
+    _ticker.setTimerType(Qt::PreciseTimer);
+    connect(&_ticker, &QTimer::timeout, this, &SecretTunerScreenState::tick);
+    setStations(QList<TunerStation>{});
+}
+
+SecretTunerScreenState::~SecretTunerScreenState() {
+    // A fling that ends because the screen closes does not snap.
+    _motion->stop();
+}
+
+void SecretTunerScreenState::setStations(const QVariant& stations) {
+    setStations(stations.value<QList<TunerStation>>());
+}
+
+void SecretTunerScreenState::setStations(const QList<TunerStation>& stations,
+                                         MonotonicClock clock) {
+    const double px = _motion ? _motion->pxPerMHz() : _dialWidth / tuner::visibleSpan;
+    _ticker.stop();
+    _motion.reset();
+    _dial = std::make_unique<TunerDial>(stations);
+    _clock = clock;
+    _motion = std::make_unique<DialMotion>(*_dial, std::move(clock));
+    _motion->setPxPerMHz(px);
+    _markers = dialMarkers(*_dial);
+    emit stationsChanged();
+    emit freqChanged();
+    emit lockChanged();
+}
+
+void SecretTunerScreenState::setDialWidth(double width) {
+    if (!(width > 0) || !differs(width, _dialWidth)) return;
+    _dialWidth = width;
+    _motion->setPxPerMHz(width / tuner::visibleSpan);
+    emit dialWidthChanged();
+}
+
+SecretTunerScreenState::SignalKind SecretTunerScreenState::signalKind() const {
+    if (_dial->onGhost()) return SignalKind::Ghost;
+    return _dial->lockedStation() ? SignalKind::Station : SignalKind::Static;
+}
+
+QString SecretTunerScreenState::windowKey() const {
+    switch (signalKind()) {
+        case SignalKind::Ghost:
+            return QStringLiteral("ghost");
+        case SignalKind::Static:
+            return QStringLiteral("static");
+        case SignalKind::Station:
+            break;
+    }
+    return u"st_" + _dial->lockedStation()->id;
+}
+
+bool SecretTunerScreenState::canTuneIn() const {
+    const TunerStation* station = _dial->lockedStation();
+    return station && station->available;
+}
+
+QString SecretTunerScreenState::tuneInText() const {
+    const TunerStation* station = _dial->lockedStation();
+    return station ? tunerCardTexts(*station, std::nullopt).tuneIn : QString();
+}
+
+QString SecretTunerScreenState::lockedName() const {
+    const TunerStation* station = _dial->lockedStation();
+    return station ? station->name : QString();
+}
+
+QVariantMap SecretTunerScreenState::card(const QString& key) const {
+    if (!key.startsWith(u"st_")) return {};
+    const QString id = key.mid(3);
+    for (const TunerStation& station : _dial->stations()) {
+        if (station.id != id) continue;
+        const TunerCardTexts texts = tunerCardTexts(station, _dial->freqOf(id));
+        return {{QStringLiteral("live"), texts.live},
+                {QStringLiteral("status"), texts.status},
+                {QStringLiteral("name"), texts.name},
+                {QStringLiteral("genre"), station.genre},
+                {QStringLiteral("frequency"), texts.frequency},
+                {QStringLiteral("nowPlaying"), station.nowPlaying.value_or(QString())},
+                {QStringLiteral("listeners"), texts.listeners.value_or(QString())}};
+    }
+    return {};
+}
+
+void SecretTunerScreenState::_apply(const FreqChange& change) {
+    if (!change.changed) return;
+    feedback(change);
+    emit freqChanged();
+    if (change.lockChanged) emit lockChanged();
+}
+
+void SecretTunerScreenState::_afterMotion(bool wasMoving) {
+    const bool running = _motion->running();
+    if (running && !_ticker.isActive()) _ticker.start();
+    if (!running) _ticker.stop();
+    if (running != wasMoving) emit movingChanged();
+}
+
+void SecretTunerScreenState::pointerDown(double x) {
+    _pressed = true;
+    _dragging = false;
+    _pressX = _lastX = x;
+    _samples = {{_now(), x}};
+}
+
+void SecretTunerScreenState::pointerMove(double x) {
+    if (!_pressed || _closed) return;
+    const qint64 now = _now();
+    _samples.append({now, x});
+    while (_samples.size() > 2 && now - _samples.first().ms > velocityWindowMs)
+        _samples.removeFirst();
+    if (!_dragging) {
+        if (std::abs(x - _pressX) < QGuiApplication::styleHints()->startDragDistance()) return;
+        // The drag takes the dial where it is: a running fling or snap stops.
+        const bool wasMoving = _motion->running();
+        _dragging = true;
+        _motion->dragStart();
+        _lastX = _pressX;
+        _afterMotion(wasMoving);
+    }
+    const double dx = x - _lastX;
+    _lastX = x;
+    _apply(_motion->dragUpdate(dx));
+}
+
+void SecretTunerScreenState::pointerUp() {
+    if (!_pressed) return;
+    _pressed = false;
+    if (!_dragging || _closed) return;
+    _dragging = false;
+    const bool wasMoving = _motion->running();
+    _motion->dragEnd(releaseVelocity(_samples, _now()));
+    _samples.clear();
+    _afterMotion(wasMoving);
+}
+
+double SecretTunerScreenState::releaseVelocity(const QList<Sample>& samples, qint64 nowMs) {
+    if (samples.size() < 2) return 0;
+    const Sample& last = samples.last();
+    if (nowMs - last.ms > velocityWindowMs) return 0;  // the pointer came to rest
+    const Sample* first = &samples.last();
+    for (const Sample& s : samples) {
+        if (last.ms - s.ms <= velocityWindowMs) {
+            first = &s;
+            break;
+        }
+    }
+    const qint64 dt = last.ms - first->ms;
+    if (dt <= 0) return 0;
+    return (last.x - first->x) * 1000.0 / double(dt);
+}
+
+void SecretTunerScreenState::tick() {
+    const bool wasMoving = _motion->running();
+    _apply(_motion->tick());
+    _afterMotion(wasMoving);
+}
+
+void SecretTunerScreenState::step(double deltaMHz) {
+    if (_closed) return;
+    const bool wasMoving = _motion->running();
+    _apply(_motion->step(deltaMHz));
+    _afterMotion(wasMoving);
+}
+
+void SecretTunerScreenState::tuneIn() {
+    const TunerStation* station = _dial->lockedStation();
+    if (_closed || !station || !station->available) return;
+    haptic(HapticKind::mediumImpact);
+    const QString id = station->id;
+    emit tuneRequested(id);
+    close();
+}
+
+void SecretTunerScreenState::close() {
+    if (_closed) return;
+    _closed = true;
+    const bool wasMoving = _motion->running();
+    _motion->stop();
+    _afterMotion(wasMoving);
+    emit closeRequested();
+}
+
+// ---------------------------------------------------------------- GhostCardState
+
+GhostCardState::GhostCardState(QObject* parent) : QObject(parent), _spans(buildSpans()) {
+    setV(0);
+}
+
+void GhostCardState::setV(double v) {
+    if (!differs(v, _v)) return;
+    _v = v;
+    emit vChanged();
+    const MorseFrame frame = morseFrameAt(_spans, v);
+    if (frame == _frame) return;
+    _frame = frame;
+    emit frameChanged();
+}
+
+QStringList GhostCardState::letters() const {
+    QStringList out;
+    for (const MorseLetter& entry : morseTable()) out << entry.letter;
+    return out;
+}
+
+QStringList GhostCardState::codes() const {
+    QStringList out;
+    for (const MorseLetter& entry : morseTable()) out << entry.code;
+    return out;
+}
+
+// ---------------------------------------------------------------- HoldToRevealState
+
+HoldToRevealState::HoldToRevealState(QObject* parent) : HoldToRevealState(steadyClock(), parent) {}
+
+HoldToRevealState::HoldToRevealState(MonotonicClock clock, QObject* parent)
+    : QObject(parent), _controller(std::move(clock)) {
+    _ticker.setInterval(kFrameMs);
+    _ticker.setTimerType(Qt::PreciseTimer);
+    connect(&_ticker, &QTimer::timeout, this, &HoldToRevealState::tick);
+    _controller.setOnReveal([this] {
+        haptic(HapticKind::heavyImpact);
+        emit revealed();
+    });
+}
+
+void HoldToRevealState::press() {
+    const double before = value();
+    const bool ring = ringVisible();
+    _controller.press();
+    _after(before, ring);
+}
+
+void HoldToRevealState::release() {
+    const double before = value();
+    const bool ring = ringVisible();
+    _controller.release();
+    _after(before, ring);
+}
+
+void HoldToRevealState::tick() {
+    const double before = value();
+    const bool ring = ringVisible();
+    _controller.tick();
+    _after(before, ring);
+}
+
+void HoldToRevealState::_after(double before, bool ringBefore) {
+    if (_controller.running() && !_ticker.isActive()) _ticker.start();
+    if (!_controller.running()) _ticker.stop();
+    if (differs(before, value()) || ringBefore != ringVisible()) emit changed();
+}
+
+// ---------------------------------------------------------------- TunerTilt
+
+TunerTilt::TunerTilt(QObject* parent) : QQuickTransform(parent) {}
+
+void TunerTilt::setProgress(double progress) {
+    if (!differs(progress, _progress)) return;
+    _progress = progress;
+    update();
+    emit progressChanged();
+}
+
+void TunerTilt::setOrigin(QPointF origin) {
+    if (origin == _origin) return;
+    _origin = origin;
+    update();
+    emit originChanged();
+}
+
+void TunerTilt::applyTo(QMatrix4x4* matrix) const {
+    const auto& m = tunerRouteFrame(_progress).matrix;
+    float values[16];
+    for (int i = 0; i < 16; ++i) values[i] = float(m[size_t(i)]);
+    const QMatrix4x4 frame(values);  // row-major, as the frame gives it
+    QMatrix4x4 about;
+    about.translate(float(_origin.x()), float(_origin.y()));
+    about *= frame;
+    about.translate(float(-_origin.x()), float(-_origin.y()));
+    *matrix *= about;
+}
+
+}  // namespace olvani
