@@ -13,8 +13,8 @@
 #include "core/weather_map.h"
 #include "find_item.h"
 #include "startup/startup.h"
-#include "ui/weather/bundesland_detail_screen_state.h"
 #include "ui/main_shell_state.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
 #include "ui/weather/map_painters.h"
 #include "ui/weather/weather_map_screen_state.h"
 

@@ -6,11 +6,11 @@
 // scripts/screens runs it against the local network.
 #include "find_item.h"
 #include "startup/startup.h"
-#include "ui/weather/bundesland_detail_screen_state.h"
 #include "ui/main_shell_state.h"
 #include "ui/radio/player_screen_state.h"
 #include "ui/requests/song_request_screen_state.h"
 #include "ui/shared/toast_queue.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
 #include "ui/weather/weather_map_screen_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>

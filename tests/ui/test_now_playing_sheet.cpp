@@ -3,9 +3,9 @@
 // events, volume and mute through the player, the trend table, and the held
 // disc that opens the tuner over it.
 #include "session/play_state.h"
-#include "ui/shared/effect_clock.h"
 #include "ui/radio/mini_player_bar_state.h"
 #include "ui/radio/now_playing_sheet.h"
+#include "ui/shared/effect_clock.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -2,7 +2,7 @@
 // transition, hides what it covers once it is fully open, and closes on Escape;
 // a sheet leaves what it dims in view but holds its effects still.
 #include "ui/shared/memory_release.h"
-#include "ui/shared/ui_effects.h"
+#include "ui/shared/pulsing_dot.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -2,6 +2,7 @@
 // pointer and the motion), and the screen offscreen: opened by the mini player
 // over a route host, driven by keyboard, tuning in through the bar.
 #include "ui/radio/mini_player_bar_state.h"
+#include "ui/tuner/ghost_card_state.h"
 #include "ui/tuner/secret_tuner.h"
 #include "ui_fixture.h"
 

@@ -6,7 +6,9 @@
 #include "playback/app_lifecycle.h"
 #include "playback/audio_session.h"
 #include "ui/main_shell_state.h"
-#include "ui/shared/ui_effects.h"
+#include "ui/shared/glow_background.h"
+#include "ui/shared/pulsing_dot.h"
+#include "ui/shared/repeating_clock.h"
 #include "ui_fixture.h"
 #include "x_session.h"
 

@@ -7,7 +7,8 @@
 // frames as the glow and the pulsing dots.
 #pragma once
 
-#include "ui/shared/ui_effects.h"
+#include "ui/shared/on_screen.h"
+#include "ui/shared/repeating_clock.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QElapsedTimer>

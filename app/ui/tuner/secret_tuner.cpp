@@ -4,7 +4,6 @@
 #include "ui/shared/repaint.h"
 
 #include <QGuiApplication>
-#include <QMatrix4x4>
 #include <QStyleHints>
 
 #include <cmath>
@@ -12,7 +11,7 @@
 namespace olvani {
 
 namespace {
-// Frames of a running fling or snap, and of a charging ring.
+// Frames of a running fling or snap.
 constexpr int kFrameMs = 16;
 
 void feedback(const FreqChange& change) {
@@ -20,8 +19,6 @@ void feedback(const FreqChange& change) {
     if (change.lightImpact) haptic(HapticKind::lightImpact);
 }
 }  // namespace
-
-// ---------------------------------------------------------------- SecretTunerScreenState
 
 SecretTunerScreenState::SecretTunerScreenState(QObject* parent) : QObject(parent) {
     _ticker.setInterval(kFrameMs);
@@ -207,106 +204,6 @@ void SecretTunerScreenState::close() {
     _motion->stop();
     _afterMotion(wasMoving);
     emit closeRequested();
-}
-
-// ---------------------------------------------------------------- GhostCardState
-
-GhostCardState::GhostCardState(QObject* parent) : QObject(parent), _spans(buildSpans()) {
-    setV(0);
-}
-
-void GhostCardState::setV(double v) {
-    if (!differs(v, _v)) return;
-    _v = v;
-    emit vChanged();
-    const MorseFrame frame = morseFrameAt(_spans, v);
-    if (frame == _frame) return;
-    _frame = frame;
-    emit frameChanged();
-}
-
-QStringList GhostCardState::letters() const {
-    QStringList out;
-    for (const MorseLetter& entry : morseTable()) out << entry.letter;
-    return out;
-}
-
-QStringList GhostCardState::codes() const {
-    QStringList out;
-    for (const MorseLetter& entry : morseTable()) out << entry.code;
-    return out;
-}
-
-// ---------------------------------------------------------------- HoldToRevealState
-
-HoldToRevealState::HoldToRevealState(QObject* parent) : HoldToRevealState(steadyClock(), parent) {}
-
-HoldToRevealState::HoldToRevealState(MonotonicClock clock, QObject* parent)
-    : QObject(parent), _controller(std::move(clock)) {
-    _ticker.setInterval(kFrameMs);
-    _ticker.setTimerType(Qt::PreciseTimer);
-    connect(&_ticker, &QTimer::timeout, this, &HoldToRevealState::tick);
-    _controller.setOnReveal([this] {
-        haptic(HapticKind::heavyImpact);
-        emit revealed();
-    });
-}
-
-void HoldToRevealState::press() {
-    const double before = value();
-    const bool ring = ringVisible();
-    _controller.press();
-    _after(before, ring);
-}
-
-void HoldToRevealState::release() {
-    const double before = value();
-    const bool ring = ringVisible();
-    _controller.release();
-    _after(before, ring);
-}
-
-void HoldToRevealState::tick() {
-    const double before = value();
-    const bool ring = ringVisible();
-    _controller.tick();
-    _after(before, ring);
-}
-
-void HoldToRevealState::_after(double before, bool ringBefore) {
-    if (_controller.running() && !_ticker.isActive()) _ticker.start();
-    if (!_controller.running()) _ticker.stop();
-    if (differs(before, value()) || ringBefore != ringVisible()) emit changed();
-}
-
-// ---------------------------------------------------------------- TunerTilt
-
-TunerTilt::TunerTilt(QObject* parent) : QQuickTransform(parent) {}
-
-void TunerTilt::setProgress(double progress) {
-    if (!differs(progress, _progress)) return;
-    _progress = progress;
-    update();
-    emit progressChanged();
-}
-
-void TunerTilt::setOrigin(QPointF origin) {
-    if (origin == _origin) return;
-    _origin = origin;
-    update();
-    emit originChanged();
-}
-
-void TunerTilt::applyTo(QMatrix4x4* matrix) const {
-    const auto& m = tunerRouteFrame(_progress).matrix;
-    float values[16];
-    for (int i = 0; i < 16; ++i) values[i] = float(m[size_t(i)]);
-    const QMatrix4x4 frame(values);  // row-major, as the frame gives it
-    QMatrix4x4 about;
-    about.translate(float(_origin.x()), float(_origin.y()));
-    about *= frame;
-    about.translate(float(-_origin.x()), float(-_origin.y()));
-    *matrix *= about;
 }
 
 }  // namespace olvani

@@ -1,18 +1,15 @@
-// The hidden tuner's view states: the dial screen (drag, fling and snap on a
-// clock, the signal window's content, tuning in), the ghost station's Morse
-// card, the hold gesture that opens it all, and the tuner's page transition.
+// The hidden tuner's dial screen: drag, fling and snap on a clock, the signal
+// window's content, tuning in. The ghost station's card, the hold gesture that
+// opens the tuner and its page transition have files of their own beside it.
 #pragma once
 
 #include "core/dial_motion.h"
-#include "core/hold_to_reveal.h"
-#include "core/morse.h"
 #include "core/tuner.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
-#include <QQuickItem>
 #include <QTimer>
 #include <QVariant>
 
@@ -121,105 +118,6 @@ private:
     double _lastX = 0;
     QList<Sample> _samples;
     bool _closed = false;
-};
-
-// The ghost station's card keys OLVANI in Morse: given the loop's progress v,
-// it is lit while a dot or dash sounds, with the letter it belongs to.
-class GhostCardState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double v READ v WRITE setV NOTIFY vChanged)
-    Q_PROPERTY(bool lit READ lit NOTIFY frameChanged)
-    // The letter being sent (an index into letters), −1 in every silence.
-    Q_PROPERTY(int letter READ letter NOTIFY frameChanged)
-    Q_PROPERTY(QStringList letters READ letters CONSTANT)
-    Q_PROPERTY(QStringList codes READ codes CONSTANT)
-    // One loop: 68 units of 150 ms.
-    Q_PROPERTY(int loopMs READ loopMs CONSTANT)
-public:
-    explicit GhostCardState(QObject* parent = nullptr);
-
-    double v() const { return _v; }
-    void setV(double v);
-    bool lit() const { return _frame.lit; }
-    int letter() const { return _frame.letter; }
-    QStringList letters() const;
-    QStringList codes() const;
-    int loopMs() const { return totalUnits(_spans) * morseUnitMs; }
-
-signals:
-    void vChanged();
-    void frameChanged();
-
-private:
-    QList<MorseSpan> _spans;
-    double _v = -1;
-    MorseFrame _frame;
-};
-
-// The hold gesture on the sheet's disc: the view forwards press and release,
-// the state runs the charge on a frame timer while it moves and says when a
-// full hold revealed.
-class HoldToRevealState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double value READ value NOTIFY changed)
-    Q_PROPERTY(bool ringVisible READ ringVisible NOTIFY changed)
-    Q_PROPERTY(double ringProgress READ ringProgress NOTIFY changed)
-public:
-    explicit HoldToRevealState(QObject* parent = nullptr);
-    // Tests hand in a clock of their own.
-    explicit HoldToRevealState(MonotonicClock clock, QObject* parent = nullptr);
-
-    double value() const { return _controller.value(); }
-    bool ringVisible() const { return _controller.ringVisible(); }
-    double ringProgress() const { return _controller.ringProgress(); }
-    HoldToRevealController::State holdState() const { return _controller.state(); }
-
-    Q_INVOKABLE void press();
-    // Release, or the gesture taken away (the press turned into a drag).
-    Q_INVOKABLE void release();
-    void tick();
-
-signals:
-    void changed();
-    // A hold completed (once per press).
-    void revealed();
-
-private:
-    void _after(double before, bool ringBefore);
-
-    HoldToRevealController _controller;
-    QTimer _ticker;
-};
-
-// The tuner's page transition for the route's progress (0..1): the page swings
-// up about `origin` from tilted back, shrunk and transparent (the view binds
-// its opacity to `curve`).
-class TunerTilt : public QQuickTransform {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
-    Q_PROPERTY(QPointF origin READ origin WRITE setOrigin NOTIFY originChanged)
-    Q_PROPERTY(double curve READ curve NOTIFY progressChanged)
-public:
-    explicit TunerTilt(QObject* parent = nullptr);
-
-    double progress() const { return _progress; }
-    void setProgress(double progress);
-    QPointF origin() const { return _origin; }
-    void setOrigin(QPointF origin);
-    double curve() const { return tunerRouteFrame(_progress).curve; }
-
-    void applyTo(QMatrix4x4* matrix) const override;
-
-signals:
-    void progressChanged();
-    void originChanged();
-
-private:
-    double _progress = 0;
-    QPointF _origin;
 };
 
 }  // namespace olvani
