@@ -10,7 +10,6 @@ Item {
     property list<NavItemData> items
     // The content behind the bar, blurred where the renderer can.
     property Item blurSource
-    property real bottomInset: 0
     signal itemTapped(int index)
 
     readonly property real itemWidth: width / Math.max(1, items.length)
@@ -26,7 +25,7 @@ Item {
         return source.mapFromItem(nav, 0, 0, nav.width, nav.height)
     }
 
-    height: Theme.navBarHeight + bottomInset
+    height: Theme.navBarHeight
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navigation"
 

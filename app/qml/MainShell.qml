@@ -10,8 +10,6 @@ FocusScope {
     readonly property alias shellState: st
     readonly property alias radioTab: radio
     readonly property alias shellBar: shellBar
-    // The system's bottom inset (none on the desktop).
-    property real bottomInset: 0
 
     focus: true
 
@@ -31,16 +29,15 @@ FocusScope {
 
             PlayerScreen {
                 id: radio
-                bottomInset: Theme.navBarRoom + shell.bottomInset
                 onOpenExtras: st.tab = 2
             }
             SongRequestScreen {
                 objectName: "requestsTab"
-                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
+                bottomRoom: Theme.navBarRoom + shellBar.height + 16
             }
             WeatherMapScreen {
                 objectName: "weatherTab"
-                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
+                bottomRoom: Theme.navBarRoom + shellBar.height + 16
             }
         }
     }
@@ -50,14 +47,13 @@ FocusScope {
         id: shellBar
         objectName: "shellMiniPlayer"
         visible: st.tab !== 0
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + shell.bottomInset + 8 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + 8 }
         width: Math.min(parent.width - 24, Theme.contentMaxWidth)
     }
 
     GlassNavBar {
         id: nav
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        bottomInset: shell.bottomInset
         currentIndex: st.tab
         blurSource: content
         onItemTapped: (index) => st.onNavTap(index)

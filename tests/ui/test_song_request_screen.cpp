@@ -157,7 +157,7 @@ void TestSongRequestScreen::keyboardFollowsTheForm() {
     const QStringList order{u"spotifySearch"_s, u"artistField"_s,  u"titleField"_s,
                             u"nameField"_s,     u"messageField"_s, u"sendButton"_s};
     auto* scroll = item(u"requestScroll"_s);
-    const double bottomInset = _screen->property("bottomInset").toDouble();
+    const double bottomRoom = _screen->property("bottomRoom").toDouble();
     for (const QString& name : order) {
         QTest::keyClick(fx->window.get(), Qt::Key_Tab);
         QQuickItem* expected = name.endsWith(u"Field") ? input(name) : item(name);
@@ -167,7 +167,7 @@ void TestSongRequestScreen::keyboardFollowsTheForm() {
             expected->mapRectToScene(QRectF(0, 0, expected->width(), expected->height()));
         const QRectF visible =
             scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
-        QVERIFY2(r.top() >= visible.top() && r.bottom() <= visible.bottom() - bottomInset,
+        QVERIFY2(r.top() >= visible.top() && r.bottom() <= visible.bottom() - bottomRoom,
                  qPrintable(name));
     }
 

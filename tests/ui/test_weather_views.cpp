@@ -23,7 +23,7 @@ import de.olvani.OlvaniFM
 RouteHost {
     id: host
     Component.onCompleted: Routes.host = host
-    WeatherMapScreen { objectName: "screen"; anchors.fill: parent; bottomInset: 0 }
+    WeatherMapScreen { objectName: "screen"; anchors.fill: parent; bottomRoom: 0 }
 }
 )";
 

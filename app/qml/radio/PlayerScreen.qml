@@ -11,7 +11,7 @@ AnimatedGlowBackground {
     readonly property alias screenState: st
     readonly property alias miniPlayer: miniBar
     // Room kept free at the bottom for the floating navigation bar.
-    property real bottomInset: Theme.navBarRoom
+    property real bottomRoom: Theme.navBarRoom
     signal openExtras
     signal nowPlayingRequested
 
@@ -107,7 +107,7 @@ AnimatedGlowBackground {
         anchors { left: parent.left; right: parent.right; top: top.bottom; topMargin: 8; bottom: parent.bottom }
         clip: true
         contentWidth: width
-        contentHeight: content.height + screen.bottomInset + 16
+        contentHeight: content.height + screen.bottomRoom + 16
         boundsBehavior: Flickable.DragOverBounds
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -253,7 +253,7 @@ AnimatedGlowBackground {
     RevealFocus {
         flickable: list
         column: content
-        bottomInset: screen.bottomInset
+        bottomRoom: screen.bottomRoom
     }
 
     // The pull-to-refresh indicator.

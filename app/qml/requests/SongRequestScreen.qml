@@ -10,7 +10,7 @@ AnimatedGlowBackground {
     objectName: "songRequestScreen"
     readonly property alias screenState: st
     // Room kept free at the bottom for what floats over the tab (navigation bar, mini player).
-    property real bottomInset: Theme.navBarRoom
+    property real bottomRoom: Theme.navBarRoom
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Requests"
@@ -38,7 +38,7 @@ AnimatedGlowBackground {
         anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 14; bottom: parent.bottom }
         clip: true
         contentWidth: width
-        contentHeight: content.height + screen.bottomInset + 16
+        contentHeight: content.height + screen.bottomRoom + 16
         boundsBehavior: Flickable.DragOverBounds
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -206,7 +206,7 @@ AnimatedGlowBackground {
     RevealFocus {
         flickable: list
         column: content
-        bottomInset: screen.bottomInset
+        bottomRoom: screen.bottomRoom
     }
 
     PullRefresh {

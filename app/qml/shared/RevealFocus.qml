@@ -2,12 +2,12 @@ import QtQuick
 
 // Keeps the keyboard focus in view: when the focus moves to an item inside
 // `column`, `flickable` scrolls just far enough to show it whole, clear of
-// `bottomInset` at its bottom (the navigation bar that floats over it).
+// `bottomRoom` at its bottom (the navigation bar that floats over it).
 Item {
     id: reveal
     property Flickable flickable
     property Item column
-    property real bottomInset: 0
+    property real bottomRoom: 0
     property real margin: 12
 
     Connections {
@@ -22,7 +22,7 @@ Item {
         if (!p || !flickable) return
         const r = item.mapToItem(column, 0, 0, item.width, item.height)
         const top = column.mapToItem(flickable.contentItem, 0, 0).y
-        const visibleHeight = flickable.height - bottomInset
+        const visibleHeight = flickable.height - bottomRoom
         let y = flickable.contentY
         if (top + r.y + r.height + margin > y + visibleHeight) y = top + r.y + r.height + margin - visibleHeight
         if (top + r.y - margin < y) y = top + r.y - margin

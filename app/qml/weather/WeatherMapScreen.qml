@@ -11,7 +11,7 @@ AnimatedGlowBackground {
     readonly property alias screenState: st
     readonly property alias map: map
     // Room kept free at the bottom for the floating navigation bar and the mini player.
-    property real bottomInset: Theme.navBarRoom
+    property real bottomRoom: Theme.navBarRoom
 
     WeatherMapScreenState {
         id: st
@@ -26,7 +26,7 @@ AnimatedGlowBackground {
         anchors {
             fill: parent
             topMargin: 14
-            bottomMargin: screen.bottomInset
+            bottomMargin: screen.bottomRoom
             leftMargin: Theme.pagePadding
             rightMargin: Theme.pagePadding
         }
