@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include "olvani/build_config.h"
 #include "playback/audio_player.h"
 #include "playback/audio_service.h"
 #include "playback/audio_session.h"
@@ -76,10 +77,10 @@ void installErrorHandler(QQmlApplicationEngine* e) {
     });
 }
 
-// The phones' notification settings behind the service have no desktop counterpart (see
-// AudioServiceConfig); "a click on the notification opens the program" is MPRIS Raise.
+// The desktop's media controls may bring the window forward (MPRIS Raise) and know the app
+// by its desktop entry.
 AudioServiceConfig audioServiceConfig() {
-    return {.canRaise = true, .desktopEntry = QStringLiteral("olvani-fm")};
+    return {.canRaise = true, .desktopEntry = QString::fromUtf8(build::appId)};
 }
 
 // Step 6: a failing audio session is logged and start-up goes on.

@@ -7,6 +7,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,7 +82,8 @@ void TestSingleInstance::secondStartRaisesTheFirst() {
     const QByteArray desktopFile = entry.readAll();
     QDBusInterface root(kMprisName, u"/org/mpris/MediaPlayer2"_qs, u"org.mpris.MediaPlayer2"_qs);
     const QString desktopEntry = root.property("DesktopEntry").toString();
-    QCOMPARE(desktopEntry, u"olvani-fm");
+    QCOMPARE(desktopEntry, u"de.olvani.OlvaniFM");
+    QCOMPARE(QFileInfo(entry).completeBaseName(), desktopEntry);  // the file's own name
     const QByteArray name = desktopEntry.toUtf8();
     QVERIFY(desktopFile.contains(QByteArray("\nStartupWMClass=" + name + '\n')));
     QVERIFY(desktopFile.contains(QByteArray("\nIcon=" + name + '\n')));
