@@ -1,6 +1,7 @@
 #include "data/song_request_service.h"
 
 #include "core/spotify_link.h"
+#include "data/service_base_url.h"
 #include "olvani/build_config.h"
 
 namespace olvani {
@@ -9,8 +10,7 @@ Q_LOGGING_CATEGORY(lcRequests, "olvani.requests")
 
 SongRequestService::SongRequestService(SongRequestConfig config, QObject* parent)
     : QObject(parent), _config(std::move(config)), _http(new HttpClient(this)) {
-    if (_config.apiBaseUrl.isEmpty()) _config.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
-    while (_config.apiBaseUrl.endsWith(u'/')) _config.apiBaseUrl.chop(1);
+    _config.apiBaseUrl = serviceBaseUrl(_config.apiBaseUrl, build::apiBaseUrl);
 }
 
 HttpRequestOptions SongRequestService::_options(std::chrono::milliseconds timeout) const {

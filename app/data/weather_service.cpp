@@ -1,6 +1,7 @@
 #include "data/weather_service.h"
 
 #include "core/germany_states.h"
+#include "data/service_base_url.h"
 #include "olvani/build_config.h"
 
 namespace olvani {
@@ -9,8 +10,7 @@ Q_LOGGING_CATEGORY(lcWeather, "olvani.weather")
 
 WeatherService::WeatherService(WeatherConfig config, QObject* parent)
     : QObject(parent), _config(std::move(config)), _http(new HttpClient(this)) {
-    if (_config.apiBaseUrl.isEmpty()) _config.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
-    while (_config.apiBaseUrl.endsWith(u'/')) _config.apiBaseUrl.chop(1);
+    _config.apiBaseUrl = serviceBaseUrl(_config.apiBaseUrl, build::apiBaseUrl);
 }
 
 QUrl WeatherService::_apiUrl(const QString& path) const {
