@@ -78,9 +78,11 @@ FocusScope {
         maxWidth: Math.min(560, shell.width - 32)
     }
 
-    // Space plays and pauses when the keyboard focus is on no control; a focused
-    // control takes Space itself (it presses that control).
-    Keys.onSpacePressed: (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+    // Play/pause through the visible mini player: the window's Space that no
+    // focused control takes.
+    function togglePlay() {
+        (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+    }
 
     Shortcut {
         sequence: "Ctrl+R"

@@ -23,13 +23,22 @@ ApplicationWindow {
         id: rootState
     }
 
+    // A click leaves no keyboard focus on a control the user is not looking at.
+    PointerFocus {
+        window: app
+    }
+
     RouteHost {
         id: routeHost
         anchors.fill: parent
         focus: true
         Component.onCompleted: Routes.host = routeHost
+        // Space plays and pauses, over the home screen and every route, unless the
+        // focused control takes it (a text field, a button reached with Tab).
+        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) shell.togglePlay() }
 
         MainShell {
+            id: shell
             anchors.fill: parent
             focus: true
         }

@@ -26,7 +26,7 @@ private slots:
     void tabsKeepTheirStateAndKeysSwitchThem();
     void extrasTileHighlightsWeather();
     void lifecyclePausesAndResumesPolling();
-    void spaceTogglesTheVisibleMiniPlayer();
+    void togglePlayUsesTheVisibleMiniPlayer();
     void spaceOnAFocusedControlPressesIt();
     void tabScrollsTheFocusedItemIntoView();
 
@@ -139,17 +139,18 @@ void TestMainShell::lifecyclePausesAndResumesPolling() {
     QCOMPARE(fx->server.hits(statusesPath), polls + 1);  // exactly one immediate poll
 }
 
-void TestMainShell::spaceTogglesTheVisibleMiniPlayer() {
+// What the window's Space does (the desktop tests press it in the real window).
+void TestMainShell::togglePlayUsesTheVisibleMiniPlayer() {
     auto* radioBar = qvariant_cast<QQuickItem*>(radio()->property("miniPlayer"));
     auto* radioBarState = qvariant_cast<MiniPlayerBarState*>(radioBar->property("barState"));
-    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(_shell, "togglePlay"));
     QVERIFY(fx->handler->wantPlaying);
     QCOMPARE(radioBarState->playState(), PlayState::buffering);
 
     shell()->setTab(1);
     auto* barState = qvariant_cast<MiniPlayerBarState*>(shellBar()->property("barState"));
     QVERIFY(barState->playState() != PlayState::idle);  // it follows the same player
-    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(_shell, "togglePlay"));
     QVERIFY(!fx->handler->wantPlaying);
     QCOMPARE(barState->playState(), PlayState::paused);
 }
