@@ -23,6 +23,11 @@ ApplicationWindow {
         id: rootState
     }
 
+    // The size above on a first start, fitted to the screen; later the last one.
+    WindowPlacement {
+        window: app
+    }
+
     // A click leaves no keyboard focus on a control the user is not looking at.
     PointerFocus {
         window: app
