@@ -76,7 +76,7 @@ void CityMapState::tapDot(int row) {
     if (row < 0 || row >= rows.size()) return;
     const CityDotRow& dot = rows.at(row);
     if (dot.selected)
-        _setSelected(std::nullopt);
+        _tapSelectedDot();
     else
         _setSelected(_cities.value(dot.city));
 }

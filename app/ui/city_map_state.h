@@ -104,8 +104,8 @@ public:
     // A press on the map frame at (x, y) in frame coordinates; presses on the margin do
     // nothing.
     Q_INVOKABLE void pressAt(double x, double y);
-    // A tap on the dot of row `row` of `dots`: clears the selection when that dot is
-    // drawn selected, else selects its city.
+    // A tap on the dot of row `row` of `dots`: selects its city; on the dot drawn
+    // selected, _tapSelectedDot().
     Q_INVOKABLE void tapDot(int row);
     // A tap on the tooltip.
     Q_INVOKABLE void clearSelection();
@@ -137,6 +137,8 @@ protected:
     virtual void _handleTap(QPointF point, QSizeF area) = 0;
     // Whether the loading view replaces the map.
     virtual bool _loadingView() const = 0;
+    // A tap on the selected city's dot: clears the selection.
+    virtual void _tapSelectedDot() { _setSelected(std::nullopt); }
 
     // `path` (with its query) below the API base.
     QUrl _apiUrl(const QString& path) const;
