@@ -267,7 +267,15 @@ Item {
                             samples: st.trend
                             color: art.primaryColor
                         }
-                        MouseArea {
+                        Rectangle {
+                            objectName: "hoverVeil"
+                            anchors.fill: parent
+                            radius: parent.radius
+                            color: Theme.hoverVeil
+                            visible: trendTarget.containsMouse
+                        }
+                        PointerTarget {
+                            id: trendTarget
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
                             onClicked: st.openTrendTable()

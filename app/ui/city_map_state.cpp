@@ -71,6 +71,11 @@ void CityMapState::pressAt(double x, double y) {
         _handleTap(*point, _frame.viewArea());
 }
 
+QString CityMapState::pressTargetAt(double x, double y) const {
+    const auto point = _frame.viewAreaPoint(QPointF(x, y));
+    return point ? _pressTarget(*point, _frame.viewArea()) : QString();
+}
+
 void CityMapState::tapDot(int row) {
     const QList<CityDotRow>& rows = _dots->rows();
     if (row < 0 || row >= rows.size()) return;

@@ -78,6 +78,20 @@ void WeatherMapScreenState::openState(const QString& name) {
     emit stateRequested(name);
 }
 
+QString WeatherMapScreenState::_pressTarget(QPointF point, QSizeF area) const {
+    const GermanyMapTap tap =
+        germanyMapTap(cities(), area, point, selectedCity() ? selectedCity()->name : QString());
+    switch (tap.action) {
+        case GermanyMapTap::Action::selectCity:
+            return cities().at(tap.index).name;
+        case GermanyMapTap::Action::openState:
+            return bundeslaender().at(tap.index).name;
+        case GermanyMapTap::Action::clearSelection:
+            break;
+    }
+    return {};
+}
+
 void WeatherMapScreenState::_tapSelectedDot() {
     if (selectedCity() && bundeslandNamed(selectedCity()->name))
         openState(selectedCity()->name);

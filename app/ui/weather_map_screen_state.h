@@ -46,6 +46,7 @@ protected:
     CityMapLook _look() const override;
     QPointF _tooltipTopLeft(QPointF cityPoint, QSizeF area) const override;
     void _handleTap(QPointF point, QSizeF area) override;
+    QString _pressTarget(QPointF point, QSizeF area) const override;
     bool _loadingView() const override { return loading() && cities().isEmpty(); }
     // On a city-state's own city (Berlin, Hamburg, Bremen) it opens the state, whose
     // outline the dot nearly covers; on any other city it clears the selection.
