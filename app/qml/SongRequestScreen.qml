@@ -9,7 +9,8 @@ AnimatedGlowBackground {
     id: screen
     objectName: "songRequestScreen"
     readonly property alias screenState: st
-    // Room kept free at the bottom for what floats over the tab (navigation bar, mini player).
+    // Room kept free at the bottom for what floats over the tab (navigation bar, mini
+    // player): the list ends above it, so nothing scrolls under the mini player.
     property real bottomInset: Theme.navBarRoom
 
     Accessible.role: Accessible.Pane
@@ -35,10 +36,10 @@ AnimatedGlowBackground {
     Flickable {
         id: list
         objectName: "requestScroll"
-        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 14; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 14; bottom: parent.bottom; bottomMargin: screen.bottomInset }
         clip: true
         contentWidth: width
-        contentHeight: content.height + screen.bottomInset + 16
+        contentHeight: content.height + 16
         boundsBehavior: Flickable.DragOverBounds
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -206,7 +207,6 @@ AnimatedGlowBackground {
     RevealFocus {
         flickable: list
         column: content
-        bottomInset: screen.bottomInset
     }
 
     PullRefresh {

@@ -23,6 +23,7 @@ private slots:
     void cleanup();
 
     void miniPlayerRowOnlyOnOtherTabs();
+    void requestsEndAboveTheMiniPlayer();
     void tabsKeepTheirStateAndKeysSwitchThem();
     void extrasTileHighlightsWeather();
     void lifecyclePausesAndResumesPolling();
@@ -83,6 +84,21 @@ void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
     shell()->setTab(0);
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
+}
+
+// Nothing of the requests tab lies under its mini player, scrolled to the end or not:
+// the empty list's text included.
+void TestMainShell::requestsEndAboveTheMiniPlayer() {
+    shell()->setTab(1);
+    QQuickItem* tab = UiFixture::find(_shell, QStringLiteral("requestsTab"));
+    auto* scroll = UiFixture::find(tab, QStringLiteral("requestScroll"));
+    auto* empty = UiFixture::find(tab, QStringLiteral("listEmpty"));
+    QVERIFY(fx->waitFor([&] { return empty->isVisible(); }));  // no requests
+    const double barTop = shellBar()->mapToScene(QPointF(0, 0)).y();
+    QVERIFY(scroll->mapToScene(QPointF(0, scroll->height())).y() <= barTop);
+    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+    scroll->setProperty("contentY", std::max(0.0, end));
+    QVERIFY(empty->mapToScene(QPointF(0, empty->height())).y() <= barTop);
 }
 
 void TestMainShell::tabsKeepTheirStateAndKeysSwitchThem() {
