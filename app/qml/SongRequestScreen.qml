@@ -18,6 +18,7 @@ AnimatedGlowBackground {
 
     SongRequestScreenState {
         id: st
+        shown: screen.OnScreen.shown
     }
 
     GradientText {

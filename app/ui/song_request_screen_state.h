@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -34,6 +35,8 @@ struct SongRequestConfig {
     std::chrono::milliseconds spotifyTimeout{15'000};
     qint64 maxBodyBytes = 4 * 1024 * 1024;
     std::function<QDateTime()> clock;  // local wall-clock time; empty: the system clock
+    // How often the cards' time texts ("vor 5 Min.") follow the clock while the tab is shown.
+    std::chrono::milliseconds clockInterval{60'000};
 };
 
 class SongRequestScreenState : public QObject, public QQmlParserStatus {
@@ -56,6 +59,9 @@ class SongRequestScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
     Q_PROPERTY(bool resolving READ resolving NOTIFY resolvingChanged)
     Q_PROPERTY(bool spotifyLocked READ spotifyLocked NOTIFY spotifyLockedChanged)
+    // Whether the tab is on screen, set by the view: the time texts follow the clock
+    // meanwhile, and catch up at once when it shows again.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 public:
     // What the list area shows: a spinner until the first load ends, the empty
     // state, or the header and the cards.
@@ -85,6 +91,9 @@ public:
     bool sending() const { return _sending; }
     bool resolving() const { return _resolving; }
     bool spotifyLocked() const { return _spotifyLocked; }
+    bool shown() const { return _shown; }
+    void setShown(bool shown);
+    bool clockRunning() const { return _clockTimer.isActive(); }
 
     void classBegin() override {}
     void componentComplete() override { initState(); }
@@ -108,6 +117,7 @@ signals:
     void sendingChanged();
     void resolvingChanged();
     void spotifyLockedChanged();
+    void shownChanged();
 
 private:
     void _applyRequests(const HttpResult& result);
@@ -135,6 +145,8 @@ private:
     bool _resolving = false;
     bool _spotifyLocked = false;
     int _refreshingLoads = 0;
+    bool _shown = false;
+    QTimer _clockTimer;
 };
 
 }  // namespace olvani
