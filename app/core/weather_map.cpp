@@ -111,7 +111,8 @@ LatLon stateLabelPoint(qsizetype index) {
 
 GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point,
                             QStringView selected) {
-    if (const BundeslandInfo* cityState = selected.isEmpty() ? nullptr : bundeslandNamed(selected)) {
+    if (const BundeslandInfo* cityState =
+            selected.isEmpty() ? nullptr : bundeslandNamed(selected)) {
         const LatLon at = xyToLatLon(germanyBounds, point, area);
         if (pointInPolygon(cityState->polygon, at.lat, at.lon))
             return {GermanyMapTap::Action::openState, cityState - bundeslaender().constData()};

@@ -26,8 +26,7 @@ bool PointerFocus::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _window && event->type() == QEvent::MouseButtonPress) {
         QQuickItem* focused = _window->activeFocusItem();
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (focused && !keepsFocus(focused, press->scenePosition()))
-            focused->setFocus(false);
+        if (focused && !keepsFocus(focused, press->scenePosition())) focused->setFocus(false);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -57,8 +57,8 @@ void WindowPlacement::componentComplete() {
     if (!_window) return;
     _restore();
     _window->installEventFilter(this);
-    for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
-                        &QWindow::heightChanged})
+    for (auto signal :
+         {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(_window, signal, this, &WindowPlacement::_remember);
     connect(_window, &QWindow::visibilityChanged, this, &WindowPlacement::_remember);
 }
@@ -93,9 +93,8 @@ void WindowPlacement::_restore() {
         return;
     }
     QScreen* screen = screenFor(saved->framePosition, _window->screen());
-    const QRect content =
-        fitContent(QRect(saved->framePosition, saved->size), QMargins(),
-                   screen->availableGeometry(), _window->minimumSize());
+    const QRect content = fitContent(QRect(saved->framePosition, saved->size), QMargins(),
+                                     screen->availableGeometry(), _window->minimumSize());
     _window->setScreen(screen);
     // In this order: resize() makes a position that follows count without the frame.
     _window->resize(content.size());
@@ -121,8 +120,7 @@ void WindowPlacement::_fitToScreen() {
     const QRect fitted = fitContent(content, _window->frameMargins(),
                                     _window->screen()->availableGeometry(), _window->minimumSize());
     if (fitted == content) return;
-    qCInfo(lcUi) << "window place: fitted" << content << "to the screen's usable area as"
-                 << fitted;
+    qCInfo(lcUi) << "window place: fitted" << content << "to the screen's usable area as" << fitted;
     _window->setGeometry(fitted);
 }
 
@@ -155,7 +153,8 @@ void WindowPlacement::_save() {
     const bool ok = QDir().mkpath(QFileInfo(path).absolutePath()) &&
                     file.open(QIODevice::WriteOnly) && file.write(writeWindowPlace(*_place)) >= 0 &&
                     file.commit();
-    if (!ok) qCWarning(lcUi).noquote() << "window place: cannot write" << path << file.errorString();
+    if (!ok)
+        qCWarning(lcUi).noquote() << "window place: cannot write" << path << file.errorString();
 }
 
 }  // namespace olvani

@@ -23,9 +23,8 @@ void TestWindowPlace::read_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<std::optional<WindowPlace>>("place");
     const std::optional<WindowPlace> none;
-    QTest::newRow("a place")
-        << QByteArray(R"({"x": 10, "y": -20, "width": 900, "height": 600})")
-        << std::optional(WindowPlace{{10, -20}, {900, 600}, false});
+    QTest::newRow("a place") << QByteArray(R"({"x": 10, "y": -20, "width": 900, "height": 600})")
+                             << std::optional(WindowPlace{{10, -20}, {900, 600}, false});
     QTest::newRow("maximised")
         << QByteArray(R"({"x": 0, "y": 0, "width": 900, "height": 600, "maximized": true})")
         << std::optional(WindowPlace{{0, 0}, {900, 600}, true});
@@ -33,12 +32,10 @@ void TestWindowPlace::read_data() {
     QTest::newRow("cut off") << QByteArray(R"({"x": 10, "y": 2)") << none;
     QTest::newRow("an array") << QByteArray("[1, 2, 3, 4]") << none;
     QTest::newRow("a size missing") << QByteArray(R"({"x": 1, "y": 2, "width": 900})") << none;
-    QTest::newRow("a text") << QByteArray(R"({"x": "1", "y": 2, "width": 9, "height": 9})")
-                            << none;
+    QTest::newRow("a text") << QByteArray(R"({"x": "1", "y": 2, "width": 9, "height": 9})") << none;
     QTest::newRow("a fraction") << QByteArray(R"({"x": 1.5, "y": 2, "width": 9, "height": 9})")
                                 << none;
-    QTest::newRow("no width") << QByteArray(R"({"x": 1, "y": 2, "width": 0, "height": 9})")
-                              << none;
+    QTest::newRow("no width") << QByteArray(R"({"x": 1, "y": 2, "width": 0, "height": 9})") << none;
     QTest::newRow("beyond any screen")
         << QByteArray(R"({"x": 1e12, "y": 2, "width": 9, "height": 9})") << none;
     QTest::newRow("larger than a place file")
@@ -71,11 +68,9 @@ void TestWindowPlace::fit_data() {
     QTest::newRow("fits already") << QRect(101, 120, 900, 600) << openbox << screen
                                   << QRect(101, 120, 900, 600);
     QTest::newRow("a panel at the bottom")
-        << QRect(1, 20, 1280, 800) << openbox << QRect(0, 0, 1280, 760)
-        << QRect(1, 20, 1278, 735);
+        << QRect(1, 20, 1280, 800) << openbox << QRect(0, 0, 1280, 760) << QRect(1, 20, 1278, 735);
     QTest::newRow("a panel on the left")
-        << QRect(1, 20, 900, 600) << openbox << QRect(48, 0, 1232, 800)
-        << QRect(49, 20, 900, 600);
+        << QRect(1, 20, 900, 600) << openbox << QRect(48, 0, 1232, 800) << QRect(49, 20, 900, 600);
     QTest::newRow("off the right and bottom edges")
         << QRect(1000, 700, 900, 600) << openbox << screen << QRect(379, 195, 900, 600);
     QTest::newRow("off the top: the title bar comes back")
@@ -83,8 +78,7 @@ void TestWindowPlace::fit_data() {
     QTest::newRow("on a screen that is gone")
         << QRect(3000, 100, 900, 600) << QMargins() << screen << QRect(380, 100, 900, 600);
     QTest::newRow("the smallest window, larger than the room: its top-left stays on screen")
-        << QRect(10, 30, 900, 600) << openbox << QRect(0, 0, 300, 400)
-        << QRect(1, 20, 360, 480);
+        << QRect(10, 30, 900, 600) << openbox << QRect(0, 0, 300, 400) << QRect(1, 20, 360, 480);
 }
 
 void TestWindowPlace::fit() {

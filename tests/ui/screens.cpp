@@ -181,7 +181,8 @@ int main(int argc, char* argv[]) {
                                                 false);
                 started = true;
             }
-            auto* dialog = window->findChild<QObject*>(QStringLiteral("notificationRecoveryDialog"));
+            auto* dialog =
+                window->findChild<QObject*>(QStringLiteral("notificationRecoveryDialog"));
             ready = dialog && dialog->property("opened").toBool();
         } else if (state == u"sheet-snack") {
             // Playing, the sheet open, a track in its history copied.
@@ -202,7 +203,8 @@ int main(int argc, char* argv[]) {
                 bar->openNowPlaying();
                 screen->service()->refresh();  // a poll while playing records the track
             } else if (sheet && sent == 0 && !sheet->history().isEmpty()) {
-                sheet->copyTrack(sheet->history().first().toMap().value(u"shareText"_qs).toString());
+                sheet->copyTrack(
+                    sheet->history().first().toMap().value(u"shareText"_qs).toString());
                 sent = 1;
             }
             ready = sent == 1 && ToastQueue::instance()->visible();

@@ -166,9 +166,8 @@ void TestMiniPlayerBar::playWhileBufferingPauses() {
     }
     QVERIFY2(radii.size() > 20, "no white indicator while connecting");
     const auto [inner, outer] = std::minmax_element(radii.begin(), radii.end());
-    QVERIFY2(*outer - *inner <= 4.5, qPrintable(QStringLiteral("not a ring: radii %1 to %2")
-                                                     .arg(*inner)
-                                                     .arg(*outer)));
+    QVERIFY2(*outer - *inner <= 4.5,
+             qPrintable(QStringLiteral("not a ring: radii %1 to %2").arg(*inner).arg(*outer)));
     QVERIFY2(sectors.size() >= 15, qPrintable(QString::number(sectors.size())));
 
     click("play");

@@ -9,8 +9,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <QQuickStyle>
 #include <QQuickItem>
+#include <QQuickStyle>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -175,7 +175,8 @@ void TestNotificationRecovery::dialogTexts() {
         auto* label = button->property("contentItem").value<QQuickItem*>();
         QFont font = button->property("font").value<QFont>();
         font.setCapitalization(QFont::MixedCase);
-        const double written = QFontMetricsF(font).horizontalAdvance(button->property("text").toString());
+        const double written =
+            QFontMetricsF(font).horizontalAdvance(button->property("text").toString());
         QVERIFY2(qAbs(label->implicitWidth() - written) < 2.0,
                  qPrintable(QStringLiteral("%1: %2 wide, the text %3")
                                 .arg(name)
