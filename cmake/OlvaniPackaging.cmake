@@ -101,9 +101,16 @@ if(OLVANI_PACKAGE_NETWORK AND TARGET olvani-api-server)
   set(CPACK_DEBIAN_NETWORK_PACKAGE_NAME olvani-fm-network)
   set(CPACK_DEBIAN_NETWORK_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_NETWORK_PACKAGE_DEPENDS
-    "bash, icecast2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, curl")
-  set(CPACK_COMPONENT_NETWORK_DESCRIPTION
-    "Lokales Radionetz von Olvani FM\nIcecast 2 mit einem Testsender je Station und der API-Server, auf dem Loopback.")
+    "icecast2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, curl")
+  # Each package's description brings its own first line; CPack would put the one summary
+  # above both.
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION
+    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+  set(CPACK_DEBIAN_NETWORK_DESCRIPTION "Lokales Radionetz von Olvani FM\n"
+    "Icecast 2 mit einem Testsender je Station und der API-Server des\n"
+    "Radionetzes, auf dem Loopback. Der Befehl olvani-network startet alles.")
+  string(JOIN "" CPACK_DEBIAN_NETWORK_DESCRIPTION ${CPACK_DEBIAN_NETWORK_DESCRIPTION})
 endif()
 
 include(CPack)
