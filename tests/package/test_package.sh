@@ -10,19 +10,12 @@
 set -euo pipefail
 BUILD=$(cd "${1:?build dir}" && pwd)
 source "$(dirname "$0")/../../scripts/lib.sh"
+source "$ROOT/tests/shell/app_session.sh"
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed: skipped"; exit 77; }
 
 TMP=$(mktemp -d)
-APP_PID=
-cleanup() {
-  set +e
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; fi
-  stop_network
-  stop_runtime "$TMP"
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'stop_session; rm -rf "$TMP"' EXIT
+fail() { session_fail "$@"; }
 
 "$ROOT/scripts/package" --build-dir "$BUILD" --out "$TMP/out"
 deb=$(ls "$TMP"/out/olvani-fm_*.deb)
@@ -68,36 +61,15 @@ fi
 
 # Unpacked into a scratch root and started against the local network.
 dpkg -x "$deb" "$TMP/root"
-# The network on the build's ports (those compiled into the program), its logs kept here.
-api=$(sed -n 's#^OLVANI_API_BASE_URL:[A-Z]*=.*:\([0-9]*\)/*$#\1#p' "$BUILD/CMakeCache.txt")
-stream=$(sed -n 's#^OLVANI_STREAM_BASE_URL:[A-Z]*=.*:\([0-9]*\)/*$#\1#p' "$BUILD/CMakeCache.txt")
-"$ROOT/network/olvani-network" --build-dir "$BUILD" --api-port "$api" --stream-port "$stream" \
-  --icecast-port "$((stream + 1))" --runtime-dir "$TMP/rt" --ready-file "$TMP/ready" \
-  >"$TMP/network.log" 2>&1 &
-NETWORK_PID=$!
-for _ in $(seq 600); do
-  [ -f "$TMP/ready" ] && break
-  kill -0 "$NETWORK_PID" 2>/dev/null || { cat "$TMP/network.log"; fail "the network did not start"; }
-  sleep 0.1
-done
-asked() { grep -rqs 'GET /fm/api/stations' "$TMP/rt/logs"; }
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM QT_QUICK_BACKEND
-ensure_display "$TMP"
-ensure_session_bus "$TMP"
-ensure_sound_server "$TMP"
-mkdir -p "$TMP/home/config" "$TMP/home/runtime"
-chmod 700 "$TMP/home/runtime"
-XDG_CONFIG_HOME=$TMP/home/config XDG_RUNTIME_DIR=$TMP/home/runtime GSETTINGS_BACKEND=memory \
-  QSG_RENDER_TIMING=1 QT_LOGGING_RULES='qt.scenegraph.time.renderloop=true;olvani.*.info=true' \
-  "$TMP/root/usr/bin/olvani-fm" >"$TMP/app.log" 2>&1 &
-APP_PID=$!
-for _ in $(seq 600); do
-  grep -q 'Frame rendered' "$TMP/app.log" && asked && break
-  kill -0 "$APP_PID" 2>/dev/null || { cat "$TMP/app.log"; fail "the unpacked program ended"; }
-  sleep 0.1
-done
-grep -q 'Frame rendered' "$TMP/app.log" || { tail -20 "$TMP/app.log"; fail "no frame within 60 s"; }
-asked || fail "the station list was never asked for"
+start_build_network "$BUILD"
+start_desktop
+start_app "$TMP/root/usr/bin/olvani-fm" QSG_RENDER_TIMING=1 \
+  QT_LOGGING_RULES='qt.scenegraph.time.renderloop=true;olvani.*.info=true'
+first_frame() { grep -q 'Frame rendered' "$TMP/app.log" && network_logged 'GET /fm/api/stations'; }
+wait_until 60 first_frame || {
+  tail -20 "$TMP/app.log"
+  fail "no frame, or no station list asked for, within 60 s"
+}
 
 # Every library loaded so far belongs to a package that the Depends bring in.
 awk '$6 ~ /\.so/ && $6 !~ /^\/(tmp|dev|memfd)/ {print $6}' "/proc/$APP_PID/maps" | sort -u >"$TMP/libs.txt"
