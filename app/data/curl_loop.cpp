@@ -90,22 +90,18 @@ void CurlLoop::watch(curl_socket_t socket, int what) {
         return;
     }
     Watch& w = _watches[socket];
-    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead && !w.read) {
-        w.read = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
-        connect(w.read, &QSocketNotifier::activated, this,
-                [this, socket] { act(socket, CURL_CSELECT_IN); });
-    } else if (!wantRead) {
-        drop(w.read);
-    }
-    if (wantWrite && !w.write) {
-        w.write = new QSocketNotifier(qintptr(socket), QSocketNotifier::Write, this);
-        connect(w.write, &QSocketNotifier::activated, this,
-                [this, socket] { act(socket, CURL_CSELECT_OUT); });
-    } else if (!wantWrite) {
-        drop(w.write);
-    }
+    const auto follow = [this, socket](QSocketNotifier*& notifier, bool wanted,
+                                       QSocketNotifier::Type type, int event) {
+        if (!wanted) return drop(notifier);
+        if (notifier) return;
+        notifier = new QSocketNotifier(qintptr(socket), type, this);
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this, socket, event] { act(socket, event); });
+    };
+    follow(w.read, what == CURL_POLL_IN || what == CURL_POLL_INOUT, QSocketNotifier::Read,
+           CURL_CSELECT_IN);
+    follow(w.write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT, QSocketNotifier::Write,
+           CURL_CSELECT_OUT);
 }
 
 void CurlLoop::act(curl_socket_t socket, int events) {

@@ -81,7 +81,8 @@ private:
         curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!_caFile.isEmpty()) curl_easy_setopt(e, CURLOPT_CAINFO, _caFile.toLocal8Bit().constData());
+        if (!_caFile.isEmpty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, _caFile.toLocal8Bit().constData());
         // A proxy's answer to CONNECT is not the server's.
         curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         // The whole exchange, redirects included, has one time-out.
@@ -129,8 +130,7 @@ private:
     void ended(CURLcode result) {
         if (_reader->state() == HttpResponseReader::State::failed) return fail(_reader->error());
         if (result != CURLE_OK) return fail(describe(result));
-        if (_reader->finish() == HttpResponseReader::State::failed)
-            return fail(_reader->error());
+        if (_reader->finish() == HttpResponseReader::State::failed) return fail(_reader->error());
         const int status = responseCode();
         char* location = nullptr;
         curl_easy_getinfo(_easy, CURLINFO_REDIRECT_URL, &location);

@@ -170,8 +170,8 @@ bool HttpResponseReader::startBody() {
     // disagree mean the answer cannot be trusted.
     if (!_lengths.isEmpty()) {
         const QList<QByteArray> values = listValues(_lengths);
-        if (values.isEmpty() || values.count(values[0]) != values.size() ||
-            !isDigits(values[0]) || values[0].size() > 18)
+        if (values.isEmpty() || values.count(values[0]) != values.size() || !isDigits(values[0]) ||
+            values[0].size() > 18)
             return fail(QStringLiteral("invalid Content-Length: ") + quoted(_lengths));
         if (!_inflater && values[0].toLongLong() > _maxBodyBytes)
             return fail(QStringLiteral("response body larger than %1 bytes").arg(_maxBodyBytes));

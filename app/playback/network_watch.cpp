@@ -43,8 +43,7 @@ NetworkWatch::NetworkWatch(FmBaseHandler* handler, QObject* parent)
     // Delivered on this thread: GIO made the monitor in its default context, which Qt's
     // event loop runs.
     _changedHandler = g_signal_connect(
-        monitor, "network-changed",
-        G_CALLBACK(+[](GNetworkMonitor* m, gboolean, gpointer self) {
+        monitor, "network-changed", G_CALLBACK(+[](GNetworkMonitor* m, gboolean, gpointer self) {
             static_cast<NetworkWatch*>(self)->onReachability(reachabilityOf(m));
         }),
         this);

@@ -41,7 +41,8 @@ long statusKiB(const char* field) {
     if (!file.open(QIODevice::ReadOnly)) return -1;
     const QByteArray wanted = QByteArray(field) + ':';
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(wanted)) return line.mid(wanted.size()).trimmed().split(' ')[0].toLong();
+        if (line.startsWith(wanted))
+            return line.mid(wanted.size()).trimmed().split(' ')[0].toLong();
     return -1;
 }
 
@@ -133,8 +134,8 @@ void dayOfPolls(const QString& api, const QString& stream, int polls, int period
         "day of polls: %d polls every %d ms (15 s on the service's clock) in %.1f s: CPU %.2f s "
         "(%.3f ms a poll); resident %ld KiB after start, %ld KiB after 200 polls, %ld KiB after "
         "%d (peak %ld KiB); statuses loaded: %s\n",
-        polls, periodMs, seconds, cpu, cpu * 1000 / polls, rssStart, rssAt200,
-        statusKiB("VmRSS"), polls, statusKiB("VmHWM"), service.statusesLoaded() ? "yes" : "no");
+        polls, periodMs, seconds, cpu, cpu * 1000 / polls, rssStart, rssAt200, statusKiB("VmRSS"),
+        polls, statusKiB("VmHWM"), service.statusesLoaded() ? "yes" : "no");
 }
 
 QString argument(const QStringList& args, const QString& name, const QString& fallback) {

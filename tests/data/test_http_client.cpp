@@ -222,12 +222,12 @@ private slots:
             << chunked("3\r\n[1,\r\n2\r\n2]\r\n") << QByteArray() << u"cut off"_qs;
         QTest::newRow("chunked cut off after the last chunk")
             << chunked("2\r\n[]\r\n0\r\n") << QByteArray() << u"cut off"_qs;
-        QTest::newRow("malformed chunk size") << chunked("3\r\n[1,\r\nzz\r\n2]\r\n0\r\n\r\n")
-                                              << QByteArray() << u"chunked"_qs;
+        QTest::newRow("malformed chunk size")
+            << chunked("3\r\n[1,\r\nzz\r\n2]\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
         QTest::newRow("chunk longer than its size")
             << chunked("3\r\n[1,2]\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
-        QTest::newRow("chunk size overflows") << chunked("fffffffffffffffff\r\nx\r\n0\r\n\r\n")
-                                              << QByteArray() << u"chunked"_qs;
+        QTest::newRow("chunk size overflows")
+            << chunked("fffffffffffffffff\r\nx\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
         QTest::newRow("negative chunk size")
             << chunked("-3\r\nabc\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
         QTest::newRow("chunked over the cap")
@@ -281,8 +281,8 @@ private slots:
         QTest::newRow("same length twice")
             << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Length: 3", "Content-Length: 3", ""}
             << QByteArray("[1]") << QByteArray("[1]") << QString();
-        QTest::newRow("gzip cut off") << gz << packed.left(packed.size() - 4) << QByteArray()
-                                      << u"cut off"_qs;
+        QTest::newRow("gzip cut off")
+            << gz << packed.left(packed.size() - 4) << QByteArray() << u"cut off"_qs;
         QTest::newRow("junk after gzip")
             << gz << packed + "junk" << QByteArray() << u"invalid gzip"_qs;
         QTest::newRow("junk after deflate")
@@ -292,8 +292,8 @@ private slots:
             << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Length: 3", "Content-Length: 2", ""}
             << QByteArray("[1]") << QByteArray() << u"invalid Content-Length"_qs;
         QTest::newRow("two codings")
-            << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Encoding: gzip, gzip", ""}
-            << packed << QByteArray() << u"unsupported content coding"_qs;
+            << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Encoding: gzip, gzip", ""} << packed
+            << QByteArray() << u"unsupported content coding"_qs;
         QTest::newRow("inflates past the cap")
             << gz << gzip(QByteArray(1024, ' '), 65) << QByteArray() << u"larger than"_qs;
         QTest::newRow("no status line")
@@ -455,7 +455,8 @@ private slots:
                 [&] { endedAfter = clock.elapsed(); });
         watcher.setFuture(client.get(QUrl(server.baseUrl() + u"/hang"_qs), options));
         QTRY_VERIFY_WITH_TIMEOUT(endedAfter >= 0, timeoutMs + 5000);
-        QVERIFY2(watcher.result().error.contains(u"time-out"_qs), qPrintable(watcher.result().error));
+        QVERIFY2(watcher.result().error.contains(u"time-out"_qs),
+                 qPrintable(watcher.result().error));
         qInfo() << "ended after" << endedAfter << "ms";
         QVERIFY2(endedAfter >= timeoutMs && endedAfter <= timeoutMs + 50,
                  qPrintable(QStringLiteral("ended after %1 ms").arg(endedAfter)));
