@@ -41,6 +41,7 @@ public:
           _caFile(std::move(caFile)),
           _deadline(options.timeout, Qt::PreciseTimer) {
         _promise.start();
+        _future = _promise.future();
         open();
     }
 
@@ -53,7 +54,7 @@ public:
         curl_slist_free_all(_headers);
     }
 
-    QFuture<HttpResult> future() { return _promise.future(); }
+    QFuture<HttpResult> future() const { return _future; }
 
 private:
     void open() {
@@ -191,9 +192,12 @@ private:
 
     void complete(HttpResult result) {
         _done = true;
-        _promise.addResult(std::move(result));
-        _promise.finish();
         deleteLater();
+        // A continuation may run inside finish() and destroy the client, and with it this
+        // exchange: nothing of it is touched from here on.
+        QPromise<HttpResult> promise = std::move(_promise);
+        promise.addResult(std::move(result));
+        promise.finish();
     }
 
     std::shared_ptr<CurlLoop> _loop;  // outlives the transfer, also past the client
@@ -205,6 +209,7 @@ private:
     QString _caFile;
     QDeadlineTimer _deadline;
     QPromise<HttpResult> _promise;
+    QFuture<HttpResult> _future;
     CURL* _easy = nullptr;
     curl_slist* _headers = nullptr;
     char _errorText[CURL_ERROR_SIZE] = {};

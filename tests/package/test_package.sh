@@ -17,7 +17,7 @@ TMP=$(mktemp -d)
 trap 'stop_session; rm -rf "$TMP"' EXIT
 fail() { session_fail "$@"; }
 
-"$ROOT/scripts/package" --build-dir "$BUILD" --out "$TMP/out"
+"$ROOT/scripts/package" --build-dir "$BUILD" --as-built --out "$TMP/out"
 deb=$(ls "$TMP"/out/olvani-fm_*.deb)
 [ "$(ls "$TMP"/out/*.deb | wc -l)" = 1 ] || fail "more than one package: $(ls "$TMP"/out)"
 
