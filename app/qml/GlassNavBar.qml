@@ -85,6 +85,18 @@ Item {
 
                 Behavior on tint { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
 
+                // The hover look: a faint pill where the highlight would be.
+                Rectangle {
+                    objectName: "hoverVeil"
+                    y: 10
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: highlight.width
+                    height: highlight.height
+                    radius: highlight.radius
+                    color: Theme.hoverVeil
+                    visible: target.containsMouse
+                }
+
                 Rectangle {
                     anchors.centerIn: column
                     width: column.width + 16
@@ -113,9 +125,9 @@ Item {
                         font.bold: entry.current
                     }
                 }
-                MouseArea {
+                PointerTarget {
+                    id: target
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
                     onClicked: nav.itemTapped(entry.index)
                 }
             }

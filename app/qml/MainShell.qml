@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import de.olvani.OlvaniFM
 
 // The home screen: three tabs kept alive in a stack, the mini player above the
-// floating navigation bar on the tabs other than the radio tab, and the toast.
+// floating navigation bar on the tabs other than the radio tab.
 FocusScope {
     id: shell
     objectName: "mainShell"
@@ -64,14 +64,15 @@ FocusScope {
         ]
     }
 
-    ToastHost {
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: nav.top; bottomMargin: st.tab === 0 ? 12 : 96 }
-        maxWidth: Math.min(560, shell.width - 32)
-    }
+    // Where the window's snack bar sits over the shell: above the navigation bar, and on
+    // the other tabs above their mini player too.
+    readonly property real toastRoom: nav.height + (st.tab === 0 ? 12 : 96)
 
-    // Space plays and pauses when the keyboard focus is on no control; a focused
-    // control takes Space itself (it presses that control).
-    Keys.onSpacePressed: (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+    // Play/pause through the visible mini player: the window's Space that no
+    // focused control takes.
+    function togglePlay() {
+        (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+    }
 
     Shortcut {
         sequence: "Ctrl+R"

@@ -26,8 +26,10 @@ export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_RUNTIME_DIR=$T/xdg
 export OLVANI_BUILD_DIR=$BUILD
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# The app as scripts/run starts it: on this X server, with the renderer it picks itself.
-unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM QT_QUICK_BACKEND
+unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
+# The app as a user starts it: scripts/test runs the other tests offscreen with the software
+# renderer, and a window that is not on the X server is never found.
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND QSG_RHI_BACKEND
 
 FAILED=0
 fail() { echo "FAIL: $*"; FAILED=1; }

@@ -59,6 +59,7 @@ QProcessEnvironment TestSingleInstance::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, _dbus->address());
     env.insert(u"XDG_CONFIG_HOME"_qs, _home.filePath(u"config"_qs));
+    env.insert(u"XDG_STATE_HOME"_qs, _home.filePath(u"state"_qs));  // the window's place
     env.insert(u"XDG_RUNTIME_DIR"_qs, _home.path());
     env.insert(u"GSETTINGS_BACKEND"_qs, u"memory"_qs);
     env.insert(u"QT_LOGGING_RULES"_qs, u"olvani.*.info=true"_qs);

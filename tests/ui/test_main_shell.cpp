@@ -23,10 +23,11 @@ private slots:
     void cleanup();
 
     void miniPlayerRowOnlyOnOtherTabs();
+    void requestsEndAboveTheMiniPlayer();
     void tabsKeepTheirStateAndKeysSwitchThem();
     void extrasTileHighlightsWeather();
     void lifecyclePausesAndResumesPolling();
-    void spaceTogglesTheVisibleMiniPlayer();
+    void togglePlayUsesTheVisibleMiniPlayer();
     void spaceOnAFocusedControlPressesIt();
     void tabScrollsTheFocusedItemIntoView();
 
@@ -84,6 +85,21 @@ void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
     QVERIFY(!bar->isVisible());
 }
 
+// Nothing of the requests tab lies under its mini player, scrolled to the end or not:
+// the empty list's text included.
+void TestMainShell::requestsEndAboveTheMiniPlayer() {
+    shell()->setTab(1);
+    QQuickItem* tab = UiFixture::find(_shell, QStringLiteral("requestsTab"));
+    auto* scroll = UiFixture::find(tab, QStringLiteral("requestScroll"));
+    auto* empty = UiFixture::find(tab, QStringLiteral("listEmpty"));
+    QVERIFY(fx->waitFor([&] { return empty->isVisible(); }));  // no requests
+    const double barTop = shellBar()->mapToScene(QPointF(0, 0)).y();
+    QVERIFY(scroll->mapToScene(QPointF(0, scroll->height())).y() <= barTop);
+    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+    scroll->setProperty("contentY", std::max(0.0, end));
+    QVERIFY(empty->mapToScene(QPointF(0, empty->height())).y() <= barTop);
+}
+
 void TestMainShell::tabsKeepTheirStateAndKeysSwitchThem() {
     auto* list = UiFixture::find<QQuickItem>(radio(), QStringLiteral("stationList"));
     list->setProperty("contentY", 120);
@@ -138,17 +154,18 @@ void TestMainShell::lifecyclePausesAndResumesPolling() {
     QCOMPARE(fx->server.hits(statusesPath), polls + 1);  // exactly one immediate poll
 }
 
-void TestMainShell::spaceTogglesTheVisibleMiniPlayer() {
+// What the window's Space does (the desktop tests press it in the real window).
+void TestMainShell::togglePlayUsesTheVisibleMiniPlayer() {
     auto* radioBar = qvariant_cast<QQuickItem*>(radio()->property("miniPlayer"));
     auto* radioBarState = qvariant_cast<MiniPlayerBarState*>(radioBar->property("barState"));
-    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(_shell, "togglePlay"));
     QVERIFY(fx->handler->wantPlaying);
     QCOMPARE(radioBarState->playState(), PlayState::buffering);
 
     shell()->setTab(1);
     auto* barState = qvariant_cast<MiniPlayerBarState*>(shellBar()->property("barState"));
     QVERIFY(barState->playState() != PlayState::idle);  // it follows the same player
-    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(_shell, "togglePlay"));
     QVERIFY(!fx->handler->wantPlaying);
     QCOMPARE(barState->playState(), PlayState::paused);
 }

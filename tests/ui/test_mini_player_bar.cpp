@@ -6,6 +6,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
 using namespace olvani;
@@ -143,7 +146,28 @@ void TestMiniPlayerBar::playWhileBufferingPauses() {
     QCOMPARE(bar->line2(), QStringLiteral("Verbinde mit dem Stream …"));
     QCOMPARE(UiFixture::find(_bar, QStringLiteral("line2"))->property("color").value<QColor>(),
              QColor(0xFFFF9800));
-    QVERIFY(UiFixture::find(_bar, QStringLiteral("busy"))->isVisible());
+    QQuickItem* busy = UiFixture::find(_bar, QStringLiteral("busy"));
+    QVERIFY(busy->isVisible());
+    // What connecting looks like: a small white progress ring, nothing but the ring.
+    const QImage shot = fx->window->grabWindow();
+    const QRectF area = busy->mapRectToScene(busy->boundingRect());
+    const QPointF centre = area.center();
+    QList<double> radii;
+    QSet<int> sectors;  // of 24 around the centre
+    for (int y = int(area.top()); y <= int(area.bottom()); ++y) {
+        for (int x = int(area.left()); x <= int(area.right()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < 200) continue;  // not white
+            const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+            radii << std::hypot(d.x(), d.y());
+            sectors << int((std::atan2(d.y(), d.x()) + M_PI) / (2 * M_PI) * 24) % 24;
+        }
+    }
+    QVERIFY2(radii.size() > 20, "no white indicator while connecting");
+    const auto [inner, outer] = std::minmax_element(radii.begin(), radii.end());
+    QVERIFY2(*outer - *inner <= 4.5,
+             qPrintable(QStringLiteral("not a ring: radii %1 to %2").arg(*inner).arg(*outer)));
+    QVERIFY2(sectors.size() >= 15, qPrintable(QString::number(sectors.size())));
 
     click("play");
     QVERIFY(!fx->handler->wantPlaying);

@@ -157,18 +157,16 @@ void TestSongRequestScreen::keyboardFollowsTheForm() {
     const QStringList order{u"spotifySearch"_s, u"artistField"_s,  u"titleField"_s,
                             u"nameField"_s,     u"messageField"_s, u"sendButton"_s};
     auto* scroll = item(u"requestScroll"_s);
-    const double bottomRoom = _screen->property("bottomRoom").toDouble();
     for (const QString& name : order) {
         QTest::keyClick(fx->window.get(), Qt::Key_Tab);
         QQuickItem* expected = name.endsWith(u"Field") ? input(name) : item(name);
         QCOMPARE(focused(), expected);
-        // In view, clear of what floats over the bottom.
+        // In view (the list ends above what floats over the bottom).
         const QRectF r =
             expected->mapRectToScene(QRectF(0, 0, expected->width(), expected->height()));
         const QRectF visible =
             scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
-        QVERIFY2(r.top() >= visible.top() && r.bottom() <= visible.bottom() - bottomRoom,
-                 qPrintable(name));
+        QVERIFY2(r.top() >= visible.top() && r.bottom() <= visible.bottom(), qPrintable(name));
     }
 
     // Typing goes into the state; Enter in a field moves on, in the last field it sends.

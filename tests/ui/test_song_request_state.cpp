@@ -68,6 +68,7 @@ private slots:
     void failedLoadsKeepTheList_data();
     void failedLoadsKeepTheList();
     void emptyListAndPullRefresh();
+    void timeTextsFollowTheClockWhileShown();
     void cards_data();
     void cards();
     void resolveSpotify_data();
@@ -316,6 +317,41 @@ void TestSongRequestState::emptyListAndPullRefresh() {
     QTRY_VERIFY(!st->refreshing());
     QCOMPARE(st->listArea(), SongRequestScreenState::ListArea::List);
     QCOMPARE(st->header(), u"Requests (1)"_s);
+}
+
+// "vor 1 Min." does not stay for ever: the texts follow the clock while the tab is shown,
+// without a new load, and catch up at once when it shows again.
+void TestSongRequestState::timeTextsFollowTheClockWhileShown() {
+    QDateTime clock = now;
+    SongRequestConfig config;
+    config.apiBaseUrl = server->baseUrl();
+    SongRequestService service(config);
+    SongRequestScreenState st(&service, [&clock] { return clock; });
+    st.setClockInterval(20ms);
+    st.initState();
+    QTRY_VERIFY(!st.loading());
+    const auto time = [&](int row) {
+        return st.cards()->data(st.cards()->index(row), RequestCardModel::TimeTextRole).toString();
+    };
+    QCOMPARE(time(0), u"vor 1 Min."_s);
+    QSignalSpy changes(st.cards(), &RequestCardModel::dataChanged);
+
+    st.setShown(true);
+    clock = now.addSecs(5 * 60);
+    QTRY_COMPARE(time(0), u"vor 6 Min."_s);
+    QCOMPARE(time(1), u"vor 7 Min."_s);
+    QCOMPARE(server->hits(requestsPath), 1);  // no new load
+    // Only the time texts change; the cards stay (no reset, no new delegates).
+    for (const QList<QVariant>& change : changes)
+        QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{RequestCardModel::TimeTextRole});
+
+    st.setShown(false);  // another tab: the clock does not tick for the cards
+    QVERIFY(!st.clockRunning());
+    clock = now.addSecs(90 * 60);
+    QTest::qWait(60);
+    QCOMPARE(time(0), u"vor 6 Min."_s);
+    st.setShown(true);
+    QCOMPARE(time(0), u"vor 1 Std."_s);
 }
 
 void TestSongRequestState::cards_data() {

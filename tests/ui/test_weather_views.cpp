@@ -42,7 +42,7 @@ struct WeatherView {
     QQuickItem* screen = nullptr;
     WeatherMapScreenState* state = nullptr;
 
-    bool open(const ScriptedResponse& answer) {
+    bool open(const ScriptedResponse& answer, QSize size = {800, 1000}) {
         if (!server.listen()) return false;
         server.setResponse(germanyPath, answer);
         server.setResponse("/fm/api/weather", ScriptedResponse::json(R"({"temp_c": 12})"));
@@ -51,7 +51,7 @@ struct WeatherView {
         config.germanyTimeout = config.cityTimeout = 2s;
         fx.weather = std::make_unique<WeatherService>(config);
         AppGlobals::instance()->setWeather(fx.weather.get());
-        host = fx.load(kHost, {800, 1000});
+        host = fx.load(kHost, size);
         if (!host) return false;
         screen = UiFixture::find(host, QStringLiteral("screen"));
         state = qvariant_cast<WeatherMapScreenState*>(screen->property("screenState"));
@@ -132,6 +132,45 @@ private slots:
 
         QTest::keyClick(v.fx.window.get(), Qt::Key_Escape);
         QCOMPARE(v.depth(), 0);
+    }
+
+    // Where the window is wide, the card stands beside the map: the map keeps its size
+    // and its dots stay under the pointer, so a second click on a city-state's dot opens
+    // the state. Where it is not, the card goes below the map.
+    void cardBesideTheMapWhereThereIsRoom_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("1280 x 630, the tab of a 1280 x 800 window") << QSize(1280, 630) << true;
+        QTest::newRow("800 x 1000") << QSize(800, 1000) << false;
+    }
+    void cardBesideTheMapWhereThereIsRoom() {
+        QFETCH(QSize, window);
+        QFETCH(bool, beside);
+        WeatherView v;
+        QVERIFY(v.open(ScriptedResponse::json(germanyBody), window));
+        auto* frame = UiFixture::find(v.screen, QStringLiteral("mapFrame"));
+        auto* hamburg = UiFixture::find(v.screen, QStringLiteral("cityDot_Hamburg"));
+        const QRectF before = frame->mapRectToScene(frame->boundingRect());
+        const QPoint dot = v.scenePoint({53.55, 9.99});
+        QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, dot);
+        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));
+        auto* card = UiFixture::find(
+            v.screen, beside ? QStringLiteral("detailCardBeside") : QStringLiteral("detailCard"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        const QRectF cardRect = card->mapRectToScene(card->boundingRect());
+        if (!beside) {
+            QVERIFY(cardRect.top() >= frame->mapRectToScene(frame->boundingRect()).bottom());
+            return;
+        }
+        QCOMPARE(frame->mapRectToScene(frame->boundingRect()), before);
+        QVERIFY(cardRect.left() >= before.right());
+        QVERIFY(cardRect.right() <= window.width());
+        // The dot is still where the pointer is: the second click opens Hamburg.
+        QVERIFY(hamburg->contains(hamburg->mapFromScene(dot)));
+        QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, dot);
+        QCOMPARE(v.depth(), 1);
+        QCOMPARE(v.page()->property("bundesland").toString(), QStringLiteral("Hamburg"));
     }
 
     void keyboardReachesCitiesThenStates() {

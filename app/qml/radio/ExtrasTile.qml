@@ -58,9 +58,16 @@ Rectangle {
             elide: Text.ElideRight
         }
     }
-    MouseArea {
+    Rectangle {
+        objectName: "hoverVeil"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: tile.radius
+        color: Theme.hoverVeil
+        visible: target.containsMouse
+    }
+    PointerTarget {
+        id: target
+        anchors.fill: parent
         onClicked: tile.tapped()
     }
 }

@@ -49,10 +49,21 @@ Item {
         border.color: st.playing ? Theme.playing : Theme.alpha(Theme.accent, 0.55)
         Behavior on border.color { ColorAnimation { duration: 200 } }
     }
+    // The hover look while a tap would open the sheet, also with the pointer on a button.
+    Rectangle {
+        objectName: "hoverVeil"
+        anchors.fill: panel
+        radius: panel.radius
+        color: Theme.hoverVeil
+        visible: hover.hovered && st.hasStation
+    }
+    HoverHandler {
+        id: hover
+    }
     FocusRing { target: bar; radiusOf: panel.radius }
 
     // The whole bar is one tap target (opaque); the buttons take their own taps.
-    MouseArea {
+    PointerTarget {
         anchors.fill: parent
         cursorShape: st.hasStation ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: st.openNowPlaying()
@@ -150,6 +161,13 @@ Item {
                 GradientStop { position: 1; color: Theme.playing }
             }
         }
+        Rectangle {
+            objectName: "hoverVeil"
+            anchors.fill: parent
+            radius: width / 2
+            color: Theme.hoverVeil
+            visible: playTarget.containsMouse
+        }
         FocusRing { target: play }
         Spinner {
             objectName: "busy"
@@ -164,9 +182,10 @@ Item {
             name: st.playing ? "pause" : "play_arrow"
             size: 28
         }
-        MouseArea {
+        PointerTarget {
+            id: playTarget
             anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+            tip: play.Accessible.name
             onClicked: st.togglePlay()
         }
     }

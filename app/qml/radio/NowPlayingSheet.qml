@@ -265,9 +265,16 @@ Item {
                             samples: st.trend
                             color: art.primaryColor
                         }
-                        MouseArea {
+                        Rectangle {
+                            objectName: "hoverVeil"
                             anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                            radius: parent.radius
+                            color: Theme.hoverVeil
+                            visible: trendTarget.containsMouse
+                        }
+                        PointerTarget {
+                            id: trendTarget
+                            anchors.fill: parent
                             onClicked: st.openTrendTable()
                         }
                     }
@@ -325,6 +332,33 @@ Item {
                             value: st.volume
                             onMoved: st.setVolume(value)
                             Accessible.name: "Lautstärke"
+                            // The knob carries the app's own focus ring and hover look (the
+                            // style's ripple is drawn at the window's corner on the software
+                            // renderer until the knob first moves).
+                            handle: Rectangle {
+                                objectName: "volumeKnob"
+                                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                                y: slider.topPadding + (slider.availableHeight - height) / 2
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                radius: 8
+                                color: Theme.accent
+                                Rectangle {
+                                    objectName: "hoverVeil"
+                                    anchors.centerIn: parent
+                                    width: 30
+                                    height: 30
+                                    radius: 15
+                                    color: Theme.hoverVeil
+                                    visible: slider.hovered || slider.pressed
+                                }
+                                FocusRing {
+                                    visible: slider.activeFocus
+                                }
+                            }
+                            HoverHandler {
+                                cursorShape: Qt.PointingHandCursor
+                            }
                         }
                         Text {
                             id: volumeLabel

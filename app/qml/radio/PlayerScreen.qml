@@ -197,7 +197,7 @@ AnimatedGlowBackground {
                     Keys.onSpacePressed: st.retryStations()
                     FocusRing {}
                     Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: Theme.text; font.pixelSize: 14; font.bold: true }
-                    MouseArea { id: retryMouse; anchors.fill: parent; hoverEnabled: true; onClicked: st.retryStations() }
+                    PointerTarget { id: retryMouse; anchors.fill: parent; onClicked: st.retryStations() }
                 }
             }
 

@@ -50,6 +50,13 @@ Item {
             GradientStop { position: 1; color: Theme.playingLight }
         }
     }
+    Rectangle {
+        objectName: "hoverVeil"
+        anchors.fill: parent
+        radius: width / 2
+        color: Theme.hoverVeil
+        visible: target.containsMouse
+    }
     FocusRing { target: button }
     Spinner {
         objectName: "busy"
@@ -64,9 +71,10 @@ Item {
         name: button.playing ? "pause" : "play_arrow"
         size: 34
     }
-    MouseArea {
+    PointerTarget {
+        id: target
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        tip: button.Accessible.name
         onClicked: button.clicked()
     }
 }

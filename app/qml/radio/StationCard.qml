@@ -189,7 +189,8 @@ Item {
                 width: 34
                 height: 34
                 radius: 17
-                color: Theme.alpha(card.actionColor, 0.2)
+                // Brighter under the pointer: the card's action.
+                color: Theme.alpha(card.actionColor, hover.hovered ? 0.36 : 0.2)
                 Icon {
                     anchors.centerIn: parent
                     name: card.actionIcon
@@ -199,11 +200,21 @@ Item {
             }
         }
     }
+    // The hover look: the card lightens, also while the pointer is on its heart.
+    Rectangle {
+        objectName: "hoverVeil"
+        anchors.fill: frameRect
+        radius: frameRect.radius
+        color: Theme.hoverVeil
+        visible: hover.hovered
+    }
+    HoverHandler {
+        id: hover
+    }
     FocusRing { target: card; radiusOf: Theme.cardRadius }
 
-    MouseArea {
+    PointerTarget {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: card.tapped()
         z: -1
     }

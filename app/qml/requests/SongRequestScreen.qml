@@ -9,7 +9,8 @@ AnimatedGlowBackground {
     id: screen
     objectName: "songRequestScreen"
     readonly property alias screenState: st
-    // Room kept free at the bottom for what floats over the tab (navigation bar, mini player).
+    // Room kept free at the bottom for what floats over the tab (navigation bar, mini
+    // player): the list ends above it, so nothing scrolls under the mini player.
     property real bottomRoom: Theme.navBarRoom
 
     Accessible.role: Accessible.Pane
@@ -17,6 +18,7 @@ AnimatedGlowBackground {
 
     SongRequestScreenState {
         id: st
+        shown: screen.OnScreen.shown
     }
 
     GradientText {
@@ -35,10 +37,10 @@ AnimatedGlowBackground {
     Flickable {
         id: list
         objectName: "requestScroll"
-        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 14; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 14; bottom: parent.bottom; bottomMargin: screen.bottomRoom }
         clip: true
         contentWidth: width
-        contentHeight: content.height + screen.bottomRoom + 16
+        contentHeight: content.height + 16
         boundsBehavior: Flickable.DragOverBounds
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -206,7 +208,6 @@ AnimatedGlowBackground {
     RevealFocus {
         flickable: list
         column: content
-        bottomRoom: screen.bottomRoom
     }
 
     PullRefresh {

@@ -2,6 +2,7 @@ import QtQuick
 import de.olvani.OlvaniFM
 
 // A round button showing one icon; reachable by keyboard (Tab, then Enter or Space).
+// Its accessible name is also its tooltip.
 Rectangle {
     id: button
     property string icon
@@ -16,7 +17,7 @@ Rectangle {
     implicitWidth: 40
     implicitHeight: 40
     radius: width / 2
-    color: mouse.containsMouse ? Theme.alpha(Theme.text, 0.15) : Theme.alpha(Theme.text, 0.08)
+    color: Theme.alpha(Theme.text, 0.08)
     activeFocusOnTab: true
 
     Accessible.role: checkable ? Accessible.CheckBox : Accessible.Button
@@ -29,6 +30,14 @@ Rectangle {
     Keys.onEnterPressed: button.clicked()
     Keys.onSpacePressed: button.clicked()
 
+    // The hover look, over whatever colour the button has.
+    Rectangle {
+        objectName: "hoverVeil"
+        anchors.fill: parent
+        radius: button.radius
+        color: Theme.hoverVeil
+        visible: mouse.containsMouse
+    }
     Icon {
         anchors.centerIn: parent
         name: button.icon
@@ -37,11 +46,10 @@ Rectangle {
     }
     FocusRing {}
 
-    MouseArea {
+    PointerTarget {
         id: mouse
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        tip: button.accessibleName
         onClicked: button.clicked()
     }
 }

@@ -62,7 +62,16 @@ Item {
             wrapMode: Text.Wrap
         }
     }
-    MouseArea {
+    Rectangle {
+        objectName: "hoverVeil"
+        anchors.fill: box
+        radius: box.radius
+        color: Theme.hoverVeil
+        visible: target.containsMouse
+    }
+    // A click hides the message at once.
+    PointerTarget {
+        id: target
         anchors.fill: parent
         onClicked: ToastQueue.dismiss()
     }

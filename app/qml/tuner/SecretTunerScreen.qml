@@ -202,9 +202,16 @@ Rectangle {
                     }
                 }
                 FocusRing {}
-                MouseArea {
+                Rectangle {
+                    objectName: "hoverVeil"
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
+                    radius: tuneIn.radius
+                    color: Theme.hoverVeil
+                    visible: tuneTarget.containsMouse
+                }
+                PointerTarget {
+                    id: tuneTarget
+                    anchors.fill: parent
                     onClicked: st.tuneIn()
                 }
             }

@@ -41,9 +41,21 @@ Item {
     FocusRing {
         radiusOf: dot.radius
     }
-    MouseArea {
+    // The hover look: a light ring around the dot.
+    Rectangle {
+        objectName: "hoverVeil"
+        anchors.centerIn: parent
+        width: 2 * dot.radius + 6
+        height: width
+        radius: width / 2
+        color: "transparent"
+        border.width: 1.5
+        border.color: Theme.alpha(Theme.text, 0.7)
+        visible: target.containsMouse
+    }
+    PointerTarget {
+        id: target
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: dot.tapped(dot.index)
     }
 }

@@ -56,9 +56,16 @@ Item {
                 height: frame.height
 
                 MouseArea {
+                    id: press
                     objectName: "mapPress"
+                    // What a press here would select or open: the hand and its name.
+                    property string target
                     anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: target !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onPressed: (mouse) => map.mapState.pressAt(mouse.x, mouse.y)
+                    onPositionChanged: (mouse) => target = map.mapState.pressTargetAt(mouse.x, mouse.y)
+                    onExited: target = ""
                 }
                 Item {
                     id: layerHolder
@@ -84,6 +91,27 @@ Item {
                 Item {
                     id: overlayHolder
                     anchors.fill: parent
+                }
+                // The hover look of the map: the name of what a press would pick.
+                Rectangle {
+                    objectName: "pressTarget"
+                    visible: press.containsMouse && press.target !== "" && !press.pressed
+                    x: Math.max(0, Math.min(press.mouseX - width / 2, content.width - width))
+                    y: Math.max(0, press.mouseY - height - 14)
+                    width: targetText.implicitWidth + 16
+                    height: 22
+                    radius: 11
+                    color: Theme.alpha(Theme.window, 0.85)
+                    border.width: 1
+                    border.color: Theme.hairline
+                    Text {
+                        id: targetText
+                        anchors.centerIn: parent
+                        text: press.target
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSmall
+                        font.bold: true
+                    }
                 }
                 Text {
                     objectName: "attribution"

@@ -129,9 +129,16 @@ Rectangle {
         }
     }
 
-    MouseArea {
+    Rectangle {
+        objectName: "hoverVeil"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: tip.radius
+        color: Theme.hoverVeil
+        visible: target.containsMouse
+    }
+    PointerTarget {
+        id: target
+        anchors.fill: parent
         onClicked: tip.tapped()
     }
 }

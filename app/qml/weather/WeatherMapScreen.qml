@@ -12,6 +12,11 @@ AnimatedGlowBackground {
     readonly property alias map: map
     // Room kept free at the bottom for the floating navigation bar and the mini player.
     property real bottomRoom: Theme.navBarRoom
+    // Where the window has room beside the map, the selected city's card stands to its
+    // right instead of below it: the map then keeps its size when a city is selected, so
+    // its dots stay under the pointer (a second press on a city-state's dot opens it).
+    readonly property real besideRoom: map.width - map.frame.x - map.frame.width - 24
+    readonly property bool cardBeside: besideRoom >= 280
 
     WeatherMapScreenState {
         id: st
@@ -23,6 +28,7 @@ AnimatedGlowBackground {
     }
 
     ColumnLayout {
+        id: body
         anchors {
             fill: parent
             topMargin: 14
@@ -154,12 +160,22 @@ AnimatedGlowBackground {
 
         CityDetailCard {
             objectName: "detailCard"
-            visible: !st.showLoading && st.hasSelection
+            visible: !st.showLoading && st.hasSelection && !screen.cardBeside
             Layout.fillWidth: true
             Layout.maximumWidth: 420
             Layout.alignment: Qt.AlignHCenter
             city: st.selected
             showChips: true
         }
+    }
+
+    CityDetailCard {
+        objectName: "detailCardBeside"
+        visible: !st.showLoading && st.hasSelection && screen.cardBeside
+        x: body.x + map.x + map.frame.x + map.frame.width + 24
+        y: body.y + map.y + map.frame.y
+        width: Math.min(420, screen.besideRoom)
+        city: st.selected
+        showChips: true
     }
 }

@@ -1,7 +1,9 @@
 #include "ui/radio/player_screen_state.h"
 
+#include "playback/network_watch.h"
 #include "ui/radio/copy_track.h"
 #include "ui/shared/haptics.h"
+#include "ui/ui_log.h"
 
 namespace olvani {
 
@@ -17,6 +19,13 @@ int PlayerScreenState::columnsFor(double width) {
 void PlayerScreenState::initState() {
     RadioViewState::initState();
     _session->start();
+    // A start without network shows the error block; the list loads once the network is back.
+    if (NetworkWatch* watch = NetworkWatch::instance())
+        connect(watch, &NetworkWatch::networkBack, this, [this] {
+            if (_stationArea != StationArea::Error) return;
+            qCInfo(lcUi) << "the network is back: loading the station list again";
+            retryStations();
+        });
 }
 
 QString PlayerScreenState::headerBadgeText() const {

@@ -35,7 +35,8 @@ RequestCardRow buildRequestCard(const nlohmann::json& request, const QDateTime& 
     row.title = asStr(jsonMember(request, "title"));
     row.requester = asStr(jsonMember(request, "requester"));
     row.message = asStr(jsonMember(request, "message"));
-    row.timeText = relativeTimeText(asStr(jsonMember(request, "createdAt")), now);
+    row.createdAt = asStr(jsonMember(request, "createdAt"));
+    row.timeText = relativeTimeText(row.createdAt, now);
     row.status = requestStatusOf(asStr(jsonMember(request, "status")));
     row.statusLabel = requestStatusLabel(row.status);
     return row;
@@ -76,6 +77,16 @@ QHash<int, QByteArray> RequestCardModel::roleNames() const {
         {MessageRole, "message"},         {TimeTextRole, "timeText"}, {StatusRole, "status"},
         {StatusLabelRole, "statusLabel"},
     };
+}
+
+void RequestCardModel::updateTimeTexts(const QDateTime& now) {
+    for (qsizetype i = 0; i < _rows.size(); ++i) {
+        QString text = relativeTimeText(_rows[i].createdAt, now);
+        if (text == _rows[i].timeText) continue;
+        _rows[i].timeText = std::move(text);
+        const QModelIndex changed = index(int(i));
+        emit dataChanged(changed, changed, {TimeTextRole});
+    }
 }
 
 void RequestCardModel::setRows(QList<RequestCardRow> rows) {

@@ -36,7 +36,8 @@ struct RequestCardRow {
     QString title;
     QString requester;
     QString message;   // empty: no message box
-    QString timeText;  // "vor 5 Min." …; empty: no clock
+    QString createdAt;  // the API's "createdAt", kept so the time text can follow the clock
+    QString timeText;   // "vor 5 Min." …; empty: no clock
     RequestStatus::Kind status = RequestStatus::Kind::Pending;
     QString statusLabel;
 
@@ -71,6 +72,8 @@ public:
     int count() const { return int(_rows.size()); }
 
     void setRows(QList<RequestCardRow> rows);
+    // The time texts seen at `now`; only the rows whose text changes are reported.
+    void updateTimeTexts(const QDateTime& now);
     const QList<RequestCardRow>& rows() const { return _rows; }
 
 signals:

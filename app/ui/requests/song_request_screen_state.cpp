@@ -57,6 +57,8 @@ SongRequestScreenState::SongRequestScreenState(SongRequestService* service,
     if (!_clock) _clock = [] { return QDateTime::currentDateTime(); };
     // Editing the link unlocks artist and title; their texts stay.
     connect(_spotifyCtrl, &FormField::textChanged, this, [this] { _setSpotifyLocked(false); });
+    _clockTimer.setInterval(std::chrono::minutes(1));
+    connect(&_clockTimer, &QTimer::timeout, this, [this] { _cards->updateTimeTexts(_now()); });
 }
 
 SongRequestScreenState::~SongRequestScreenState() = default;
@@ -69,6 +71,18 @@ void SongRequestScreenState::initState() {
     if (_initialised) return;
     _initialised = true;
     _loadRequests();
+}
+
+void SongRequestScreenState::setShown(bool shown) {
+    if (shown == _shown) return;
+    _shown = shown;
+    if (_shown) {
+        _cards->updateTimeTexts(_now());
+        _clockTimer.start();
+    } else {
+        _clockTimer.stop();
+    }
+    emit shownChanged();
 }
 
 SongRequestScreenState::ListArea SongRequestScreenState::listArea() const {

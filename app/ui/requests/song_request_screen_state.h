@@ -17,7 +17,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace olvani {
@@ -42,6 +44,9 @@ class SongRequestScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
     Q_PROPERTY(bool resolving READ resolving NOTIFY resolvingChanged)
     Q_PROPERTY(bool spotifyLocked READ spotifyLocked NOTIFY spotifyLockedChanged)
+    // Whether the tab is on screen, set by the view: the time texts follow the clock
+    // meanwhile, and catch up at once when it shows again.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 public:
     // What the list area shows: a spinner until the first load ends, the empty
     // state, or the header and the cards.
@@ -73,6 +78,11 @@ public:
     bool sending() const { return _sending; }
     bool resolving() const { return _resolving; }
     bool spotifyLocked() const { return _spotifyLocked; }
+    bool shown() const { return _shown; }
+    void setShown(bool shown);
+    bool clockRunning() const { return _clockTimer.isActive(); }
+    // How often the cards' time texts ("vor 5 Min.") follow the clock while the tab is shown.
+    void setClockInterval(std::chrono::milliseconds interval) { _clockTimer.setInterval(interval); }
 
     void classBegin() override {}
     void componentComplete() override { initState(); }
@@ -96,6 +106,7 @@ signals:
     void sendingChanged();
     void resolvingChanged();
     void spotifyLockedChanged();
+    void shownChanged();
 
 private:
     void _applyRequests(const HttpResult& result);
@@ -123,6 +134,8 @@ private:
     bool _resolving = false;
     bool _spotifyLocked = false;
     int _refreshingLoads = 0;
+    bool _shown = false;
+    QTimer _clockTimer;
 };
 
 }  // namespace olvani

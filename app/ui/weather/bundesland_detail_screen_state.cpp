@@ -68,6 +68,11 @@ QPointF BundeslandDetailScreenState::_tooltipTopLeft(QPointF cityPoint, QSizeF a
     return stateTooltipTopLeft(cityPoint, area);
 }
 
+QString BundeslandDetailScreenState::_pressTarget(QPointF point, QSizeF area) const {
+    const qsizetype city = stateMapTap(cities(), _box(), area, point);
+    return city >= 0 ? cities().at(city).name : QString();
+}
+
 void BundeslandDetailScreenState::_handleTap(QPointF point, QSizeF area) {
     const qsizetype city = stateMapTap(cities(), _box(), area, point);
     _setSelected(city >= 0 ? std::optional<CityWeather>(cities().at(city)) : std::nullopt);

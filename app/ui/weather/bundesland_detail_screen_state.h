@@ -39,6 +39,7 @@ protected:
     CityMapLook _look() const override;
     QPointF _tooltipTopLeft(QPointF cityPoint, QSizeF area) const override;
     void _handleTap(QPointF point, QSizeF area) override;
+    QString _pressTarget(QPointF point, QSizeF area) const override;
     bool _loadingView() const override { return loading(); }
 
 private:

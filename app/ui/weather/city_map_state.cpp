@@ -47,12 +47,17 @@ void CityMapState::pressAt(double x, double y) {
         _handleTap(*point, _frame.viewArea());
 }
 
+QString CityMapState::pressTargetAt(double x, double y) const {
+    const auto point = _frame.viewAreaPoint(QPointF(x, y));
+    return point ? _pressTarget(*point, _frame.viewArea()) : QString();
+}
+
 void CityMapState::tapDot(int row) {
     const QList<CityDotRow>& rows = _dots->rows();
     if (row < 0 || row >= rows.size()) return;
     const CityDotRow& dot = rows.at(row);
     if (dot.selected)
-        _setSelected(std::nullopt);
+        _tapSelectedDot();
     else
         _setSelected(_cities.value(dot.city));
 }

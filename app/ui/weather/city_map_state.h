@@ -89,8 +89,11 @@ public:
     // A press on the map frame at (x, y) in frame coordinates; presses on the margin do
     // nothing.
     Q_INVOKABLE void pressAt(double x, double y);
-    // A tap on the dot of row `row` of `dots`: clears the selection when that dot is
-    // drawn selected, else selects its city.
+    // What a press at (x, y) would select or open, by name, for the pointer's hover
+    // look; empty where it would do neither.
+    Q_INVOKABLE QString pressTargetAt(double x, double y) const;
+    // A tap on the dot of row `row` of `dots`: selects its city; on the dot drawn
+    // selected, _tapSelectedDot().
     Q_INVOKABLE void tapDot(int row);
     // A tap on the tooltip.
     Q_INVOKABLE void clearSelection();
@@ -123,6 +126,10 @@ protected:
     virtual void _handleTap(QPointF point, QSizeF area) = 0;
     // Whether the loading view replaces the map.
     virtual bool _loadingView() const = 0;
+    // The name of what a press at `point` of the view area would select or open.
+    virtual QString _pressTarget(QPointF point, QSizeF area) const = 0;
+    // A tap on the selected city's dot: clears the selection.
+    virtual void _tapSelectedDot() { _setSelected(std::nullopt); }
 
     // Null when the app has none: the loads then fail as unreachable.
     WeatherService* _service() const { return _weather; }

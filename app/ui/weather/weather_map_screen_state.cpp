@@ -80,6 +80,27 @@ void WeatherMapScreenState::openState(const QString& name) {
     emit stateRequested(name);
 }
 
+QString WeatherMapScreenState::_pressTarget(QPointF point, QSizeF area) const {
+    const GermanyMapTap tap =
+        germanyMapTap(cities(), area, point, selectedCity() ? selectedCity()->name : QString());
+    switch (tap.action) {
+        case GermanyMapTap::Action::selectCity:
+            return cities().at(tap.index).name;
+        case GermanyMapTap::Action::openState:
+            return bundeslaender().at(tap.index).name;
+        case GermanyMapTap::Action::clearSelection:
+            break;
+    }
+    return {};
+}
+
+void WeatherMapScreenState::_tapSelectedDot() {
+    if (selectedCity() && bundeslandNamed(selectedCity()->name))
+        openState(selectedCity()->name);
+    else
+        _setSelected(std::nullopt);
+}
+
 MapFrame WeatherMapScreenState::_fitFrame(QSizeF space) const {
     return germanyMapFrame(space);
 }
@@ -93,22 +114,12 @@ QPointF WeatherMapScreenState::_tooltipTopLeft(QPointF cityPoint, QSizeF area) c
 }
 
 void WeatherMapScreenState::_handleTap(QPointF point, QSizeF area) {
-    const GermanyMapTap tap = germanyMapTap(cities(), area, point);
+    const GermanyMapTap tap =
+        germanyMapTap(cities(), area, point, selectedCity() ? selectedCity()->name : QString());
     switch (tap.action) {
-        case GermanyMapTap::Action::selectCity: {
-            // A second press by the city already selected opens the state under it: a
-            // city-state's own dot (Berlin, Bremen, Hamburg) covers nearly all of it, so a
-            // press there could never reach the state otherwise.
-            const CityWeather& city = cities().at(tap.index);
-            if (selectedCity() && selectedCity()->name == city.name) {
-                if (const qsizetype state = germanyStateAt(area, point); state >= 0) {
-                    openState(bundeslaender().at(state).name);
-                    return;
-                }
-            }
-            _setSelected(city);
+        case GermanyMapTap::Action::selectCity:
+            _setSelected(cities().at(tap.index));
             return;
-        }
         case GermanyMapTap::Action::openState:
             openState(bundeslaender().at(tap.index).name);
             return;

@@ -1,8 +1,8 @@
 // The weather tab's state: loads the weather of the cities the server chooses for the
 // whole country, shows them on the dotted Germany map, and answers presses on the map: a
-// city within 28 px is selected (a second press by the selected city opens the state
-// under it), a press inside a state asks the view to open that state's screen, a press
-// anywhere else clears the selection.
+// city within 28 px is selected (a press inside a city-state, its dot included, while its
+// city is selected opens the state), a press inside a state asks the view to open that
+// state's screen, a press anywhere else clears the selection.
 #pragma once
 
 #include "ui/weather/city_map_state.h"
@@ -45,7 +45,11 @@ protected:
     CityMapLook _look() const override;
     QPointF _tooltipTopLeft(QPointF cityPoint, QSizeF area) const override;
     void _handleTap(QPointF point, QSizeF area) override;
+    QString _pressTarget(QPointF point, QSizeF area) const override;
     bool _loadingView() const override { return loading() && cities().isEmpty(); }
+    // On a city-state's own city (Berlin, Hamburg, Bremen) it opens the state, whose
+    // outline the dot nearly covers; on any other city it clears the selection.
+    void _tapSelectedDot() override;
 
 private:
     void _applyWeather(const HttpResult& result);
