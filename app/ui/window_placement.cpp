@@ -1,5 +1,6 @@
 #include "ui/window_placement.h"
 
+#include "olvani/build_config.h"
 #include "ui/ui_log.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ QString WindowPlacement::filePath() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/olvani-fm/window.json");
+    return state + u'/' + QString::fromUtf8(build::appId) + QStringLiteral("/window.json");
 }
 
 void WindowPlacement::setWindow(QQuickWindow* window) {

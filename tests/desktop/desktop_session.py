@@ -30,6 +30,8 @@ sys.path.insert(0, os.path.join(REPO, "bench", "app"))
 SKIP = 77
 SINK = "desktop_null"
 MPRIS = "olvani_fm"
+# The app's id: its AT-SPI name and the folder of its preferences and window place.
+APP_ID = "de.olvani.OlvaniFM"
 STATION_FREQ = {"pop": 440.0, "rock": 554.0, "schlager": 659.0, "live": 880.0}
 # What the tests must not inherit: the caller's desktop and any renderer or platform override
 # (scripts/test runs the other tests offscreen with the software renderer).
@@ -244,7 +246,7 @@ class Session:
 
     def forget_user(self):
         """A new user: no preferences, no window place, notifications allowed."""
-        for path in (self.config_path("olvani-fm"), self.state_path("olvani-fm"),
+        for path in (self.config_path(APP_ID), self.state_path(APP_ID),
                      self.config_path("glib-2.0")):
             shutil.rmtree(path, ignore_errors=True)
 
@@ -295,7 +297,7 @@ def accessibles(role=None, name=None, prefix=None, timeout=20.0, showing=True):
     def look():
         found = []
         try:
-            for node in _app_nodes("olvani-fm"):
+            for node in _app_nodes((APP_ID,)):
                 try:
                     if matches(node):
                         found.append(node)

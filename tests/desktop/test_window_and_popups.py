@@ -11,7 +11,7 @@ import time
 import numpy as np
 from Xlib import X, protocol
 
-from desktop_session import (DesktopTestCase, accessible, accessibles, centre, extents,
+from desktop_session import (APP_ID, DesktopTestCase, accessible, accessibles, centre, extents,
                              has_state, main, wait_for)
 
 SCREEN = (1280, 800)
@@ -67,7 +67,7 @@ class WindowAndPopups(DesktopTestCase):
         d.sync()
 
     def place_file(self):
-        return self.session.state_path("olvani-fm", "window.json")
+        return self.session.state_path(APP_ID, "window.json")
 
     def click_at(self, x, y):
         self.desktop.move(x, y)

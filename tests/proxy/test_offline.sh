@@ -32,10 +32,10 @@ ip route get 127.0.0.1 >/dev/null 2>&1 && session_fail "127.0.0.1 is still route
 start_desktop
 start_app "$BUILD/runner/olvani-fm" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 # Whether an accessible whose JSON line matches $1 is on screen.
-shows() { /usr/bin/python3 "$READER" olvani-fm 5 2>/dev/null | grep -- "$1" | grep -q '"showing"'; }
+shows() { /usr/bin/python3 "$READER" de.olvani.OlvaniFM 5 2>/dev/null | grep -- "$1" | grep -q '"showing"'; }
 error_block='"name": "Erneut versuchen"'
 wait_until 60 shows "$error_block" || {
-  /usr/bin/python3 "$READER" olvani-fm 5 2>&1 | head -40
+  /usr/bin/python3 "$READER" de.olvani.OlvaniFM 5 2>&1 | head -40
   tail -20 "$TMP/app.log"
   session_fail "no error block for the station list"
 }
