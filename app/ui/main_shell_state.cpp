@@ -42,7 +42,12 @@ void MainShellState::_answerHandler(FmBaseHandler* handler) {
     connect(handler, &FmBaseHandler::stationStepWanted, this, &MainShellState::stepStation);
     // Next and Previous lead somewhere once a station can be played.
     connect(_service, &LiveRadioService::changed, this, [this] {
-        if (_answeredHandler) _answeredHandler->setCanSkip(canStepStations(_service->stations()));
+        if (!_answeredHandler) return;
+        _answeredHandler->setCanSkip(canStepStations(_service->stations()));
+        // A poll that lists the station again ends a reconnect waiting for it.
+        const auto& station = _answeredHandler->station();
+        if (station && _service->statusOf(station->id))
+            _answeredHandler->streamReportedLive(station->id);
     });
 }
 

@@ -30,6 +30,8 @@ QString MiniPlayerBarState::line1() const {
 QString MiniPlayerBarState::line2() const {
     const std::optional<Station> s = barStation();
     if (!s) return QStringLiteral("Wähle einen Sender und hör direkt rein.");
+    if (const FmBaseHandler* handler = audioHandler(); handler && handler->reconnecting())
+        return handler->reconnectText();
     if (_playState == PlayState::buffering) return QStringLiteral("Verbinde mit dem Stream …");
     const std::optional<LiveStatus> status = _service ? _service->statusOf(s->id) : std::nullopt;
     const OptText display = status ? status->display() : std::nullopt;
@@ -57,6 +59,12 @@ void MiniPlayerBarState::_onSubscribed(FmBaseHandler* handler) {
         _volumeSub = connect(handler->player(), &AudioPlayer::volumeChanged, this,
                              &MiniPlayerBarState::volumeChanged);
     emit volumeChanged();
+    // The second line counts down to the next reconnect attempt.
+    if (_reconnectSub) disconnect(_reconnectSub);
+    _reconnectSub = {};
+    if (handler)
+        _reconnectSub = connect(handler, &FmBaseHandler::reconnectTextChanged, this,
+                                &MiniPlayerBarState::viewChanged);
 }
 
 void MiniPlayerBarState::togglePlay() {

@@ -68,6 +68,7 @@ protected:
 private:
     double _lastVolume = 1.0;
     QMetaObject::Connection _volumeSub;
+    QMetaObject::Connection _reconnectSub;
 };
 
 }  // namespace olvani

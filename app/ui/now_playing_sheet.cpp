@@ -60,6 +60,9 @@ void NowPlayingSheetState::componentComplete() {
                              &NowPlayingSheetState::volumeChanged);
         _playerSub = handler->player()->subscribePlayerState(
             this, [this](PlayerState state) { _onPlayerState(state); });
+        // The reconnect line counts down; the connection dies with this state.
+        connect(handler, &FmBaseHandler::reconnectTextChanged, this,
+                &NowPlayingSheetState::viewChanged);
     }
     emit volumeChanged();
 }
@@ -86,8 +89,18 @@ bool NowPlayingSheetState::favourite() const {
     return _service && _station && _service->favouriteId() == _station->id;
 }
 
+namespace {
+
+// The line a reconnect under way shows in place of the track; empty without one.
+QString reconnectLine() {
+    const FmBaseHandler* handler = audioHandler();
+    return handler && handler->reconnecting() ? handler->reconnectText() : QString();
+}
+
+}  // namespace
+
 NowPlayingSheetState::NowPlayingKind NowPlayingSheetState::nowPlayingKind() const {
-    if (buffering()) return NowPlayingKind::Connecting;
+    if (buffering() || !reconnectLine().isEmpty()) return NowPlayingKind::Connecting;
     const std::optional<LiveStatus> status = _status();
     if (!status || !status->display()) return NowPlayingKind::Tagline;
     return NowPlayingKind::Track;
@@ -96,8 +109,10 @@ NowPlayingSheetState::NowPlayingKind NowPlayingSheetState::nowPlayingKind() cons
 QString NowPlayingSheetState::nowPlaying() const {
     if (!_station) return {};
     switch (nowPlayingKind()) {
-        case NowPlayingKind::Connecting:
-            return connectingText;
+        case NowPlayingKind::Connecting: {
+            const QString reconnect = reconnectLine();
+            return reconnect.isEmpty() ? connectingText : reconnect;
+        }
         case NowPlayingKind::Tagline:
             return _station->tagline();
         case NowPlayingKind::Track:

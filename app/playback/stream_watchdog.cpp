@@ -1,0 +1,153 @@
+#include "playback/stream_watchdog.h"
+
+#include <cstring>
+
+namespace olvani {
+
+struct StreamWatchdog::Counts {
+    std::atomic<qint64> bytes{0};
+    std::atomic<qint64> soundNs{0};
+};
+
+namespace {
+
+
+template <typename T>
+std::shared_ptr<T>* heldCopy(const std::shared_ptr<T>& counts) {
+    return new std::shared_ptr<T>(counts);
+}
+
+template <typename T>
+void dropCopy(gpointer data) {
+    delete static_cast<std::shared_ptr<T>*>(data);
+}
+
+}  // namespace
+
+bool isAudioDecoder(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const gchar* klass =
+        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    return klass && strstr(klass, "Decoder") && strstr(klass, "Audio");
+}
+
+namespace {
+
+template <typename Counts>
+GstPadProbeReturn countBytes(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& counts = **static_cast<std::shared_ptr<Counts>*>(data);
+    if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info))
+        counts.bytes += qint64(gst_buffer_get_size(buffer));
+    return GST_PAD_PROBE_OK;
+}
+
+template <typename Counts>
+GstPadProbeReturn countSound(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& counts = **static_cast<std::shared_ptr<Counts>*>(data);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer && GST_BUFFER_DURATION_IS_VALID(buffer))
+        counts.soundNs += qint64(GST_BUFFER_DURATION(buffer));
+    return GST_PAD_PROBE_OK;
+}
+
+template <typename Counts>
+void probePad(GstElement* element, const char* padName, GstPadProbeCallback callback,
+              const std::shared_ptr<Counts>& counts) {
+    GstPad* pad = gst_element_get_static_pad(element, padName);
+    if (!pad) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, callback, heldCopy(counts),
+                      &dropCopy<Counts>);
+    gst_object_unref(pad);
+}
+
+// Runs on whichever thread adds the element: the network source and the decoder are
+// made while the stream is found.
+template <typename Counts>
+void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
+    const auto& counts = *static_cast<std::shared_ptr<Counts>*>(data);
+    if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SOURCE))
+        probePad(element, "src", &countBytes<Counts>, counts);
+    else if (isAudioDecoder(element))
+        probePad(element, "src", &countSound<Counts>, counts);
+}
+
+}  // namespace
+
+StreamWatchdog::StreamWatchdog(QObject* parent) : QObject(parent) {
+    _clock.start();
+    _ticker.setInterval(kTick);
+    connect(&_ticker, &QTimer::timeout, this, &StreamWatchdog::_check);
+}
+
+void StreamWatchdog::attach(GstElement* playbin) {
+    _counts = std::make_shared<Counts>();
+    g_signal_connect_data(
+        playbin, "deep-element-added", G_CALLBACK(&onElementAdded<Counts>), heldCopy(_counts),
+        [](gpointer data, GClosure*) { dropCopy<Counts>(data); }, GConnectFlags(0));
+}
+
+StreamWatchdog::Sample StreamWatchdog::_sampleNow() const {
+    return {_clock.elapsed(), _counts ? _counts->bytes.load() : 0,
+            _counts ? _counts->soundNs.load() : 0};
+}
+
+void StreamWatchdog::setWatching(bool watching) {
+    if (watching == _ticker.isActive()) return;
+    if (!watching) {
+        _ticker.stop();
+        _samples.clear();
+        _setFlowing(false);
+        return;
+    }
+    _samples.clear();
+    _samples.push_back(_sampleNow());
+    _watchingSinceMs = _samples.back().atMs;
+    _ticker.start();
+}
+
+void StreamWatchdog::_setFlowing(bool flowing) {
+    if (flowing == _flowing) return;
+    _flowing = flowing;
+    emit flowingChanged(flowing);
+}
+
+void StreamWatchdog::_check() {
+    const Sample now = _sampleNow();
+    _samples.push_back(now);
+    // Keep the newest sample that lies at least a window back, and all after it.
+    while (_samples.size() > 2 && now.atMs - _samples[1].atMs >= kWindow.count())
+        _samples.pop_front();
+    auto since = [&](qint64 ms) {
+        for (const Sample& s : _samples)
+            if (now.atMs - s.atMs <= ms) return s;
+        return _samples.back();
+    };
+    const Sample flowBase = since(kFlowWindow.count() + kTick.count() / 2);
+    _setFlowing(now.soundNs - flowBase.soundNs >= kMinFlow.count() * 1'000'000);
+
+    if (now.atMs - _watchingSinceMs < kWindow.count()) return;
+    const Sample& base = _samples.front();
+    const qint64 sound = now.soundNs - base.soundNs;
+    if (sound >= kMinSound.count() * 1'000'000) return;
+    const qint64 bytes = now.bytes - base.bytes;
+    const double seconds = (now.atMs - base.atMs) / 1000.0;
+    StreamFailure failure;
+    if (bytes < 1024) {
+        failure.fault = StreamFault::stalled;
+        failure.code = kStalledCode;
+        failure.text = QStringLiteral("stalled: no data from the server for %1 s")
+                           .arg(seconds, 0, 'f', 1);
+    } else {
+        failure.fault = StreamFault::noAudio;
+        failure.code = kNoAudioCode;
+        failure.text =
+            QStringLiteral("no audio in the stream: %1 KB in %2 s decoded to %3 s of sound")
+                .arg(bytes / 1024)
+                .arg(seconds, 0, 'f', 1)
+                .arg(sound / 1e9, 0, 'f', 1);
+    }
+    setWatching(false);
+    emit stalled(failure);
+}
+
+}  // namespace olvani
