@@ -504,8 +504,15 @@ AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<
                      g_main_context_is_owner(g_main_context_default());
     d->retiring.setMaxThreadCount(2);
     d->watchdog = new StreamWatchdog(this);
-    connect(d->watchdog, &StreamWatchdog::stalled, this,
-            [this](const StreamFailure& failure) { d->fail(failure); });
+    connect(d->watchdog, &StreamWatchdog::stalled, this, [this](StreamFailure failure) {
+        // Nothing at all from the server, not even its answer: it is out of reach.
+        if (failure.fault == StreamFault::stalled && d->answer.status == 0) {
+            failure.fault = StreamFault::connect;
+            failure.text = u"cannot connect: no answer from the server within "_qs +
+                           QString::number(StreamWatchdog::kWindow.count() / 1000) + u" s";
+        }
+        d->fail(failure);
+    });
     connect(d->watchdog, &StreamWatchdog::flowingChanged, this, &AudioPlayer::soundFlowingChanged);
     d->makePipeline();
 }

@@ -42,9 +42,10 @@ public:
     // desktop's media controls then show it as paused).
     static constexpr std::chrono::milliseconds kSilenceGrace{1500};
     // A lost station that could not be reached is asked whether it is back this often
-    // (as long as the next attempt is further away), and after ten minutes less often.
+    // between the attempts, and after ten minutes half as often (both divide every
+    // back-off delay from 4 s on).
     static constexpr std::chrono::milliseconds kProbeInterval{2000};
-    static constexpr std::chrono::milliseconds kSlowProbeInterval{5000};
+    static constexpr std::chrono::milliseconds kSlowProbeInterval{4000};
     static constexpr std::chrono::minutes kSlowProbingAfter{10};
 
     explicit FmBaseHandler(QObject* parent = nullptr);
@@ -103,6 +104,8 @@ public:
     double reconnectDelayScale = 1.0;
     // Multiplies the probe intervals; tests stretch them to keep probes out of their way.
     double probeIntervalScale = 1.0;
+    // How long wanted audio may stay away before it counts as silence; tests change it.
+    std::chrono::milliseconds silenceGrace = kSilenceGrace;
 
     // The reconnect timer (none before the first reconnect was scheduled) and its state.
     QTimer* reconnectTimer() const { return _reconnectTimer; }

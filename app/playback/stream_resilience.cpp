@@ -48,7 +48,7 @@ void FmBaseHandler::_watchForDropouts() {
     connect(_silenceTimer, &QTimer::timeout, this, [this] {
         if (_silent) return;
         _silent = true;
-        qCInfo(lcAudio) << "no sound for" << kSilenceGrace.count() << "ms while audio is wanted";
+        qCInfo(lcAudio) << "no sound for" << silenceGrace.count() << "ms while audio is wanted";
         emit silentChanged(true);
     });
 }
@@ -145,9 +145,10 @@ void FmBaseHandler::_endReconnect() {
     _setReconnect({});
 }
 
-// Probes run while the attempt is far enough away that a probe and the attempt stay at
-// least one interval apart, so that the stream server hears from this listener at most
-// once per interval however long the station is gone.
+// Probes lie on a grid of one interval that ends at the waiting attempt (the back-off
+// delays are whole multiples of it), the first one interval after the attempt that failed:
+// the stream server hears from this listener once per interval however long the station is
+// gone, and a station that is back is found within one interval.
 void FmBaseHandler::_scheduleProbe() {
     _probeTimer->stop();
     if (!_reconnect.waiting || !serverOutOfReach(_reconnect.cause) || !_streamUrl) return;
@@ -155,10 +156,14 @@ void FmBaseHandler::_scheduleProbe() {
     const bool longOutage =
         _outageSince && _outageSince->msecsTo(clock()) >=
                             std::chrono::milliseconds(kSlowProbingAfter).count();
-    const auto interval =
-        scaled(longOutage ? kSlowProbeInterval : kProbeInterval, probeIntervalScale);
-    if (_reconnectTimer->remainingTime() < 2 * interval.count()) return;
-    _probeTimer->start(interval);
+    const qint64 interval =
+        scaled(longOutage ? kSlowProbeInterval : kProbeInterval, probeIntervalScale).count();
+    // A request answered a moment ago still counts as one interval back.
+    const qint64 slack = interval / 8;
+    const qint64 remaining = _reconnectTimer->remainingTime();
+    const qint64 steps = (remaining - interval + slack) / interval;
+    if (steps < 1) return;
+    _probeTimer->start(std::chrono::milliseconds(remaining - steps * interval));
 }
 
 void FmBaseHandler::_onProbeAnswer(bool there, const QString& detail) {
@@ -192,7 +197,7 @@ void FmBaseHandler::_updateSilence() {
         }
         return;
     }
-    if (!_silent && !_silenceTimer->isActive()) _silenceTimer->start(kSilenceGrace);
+    if (!_silent && !_silenceTimer->isActive()) _silenceTimer->start(silenceGrace);
 }
 
 QFuture<void> FmBaseHandler::_attachSessionHandlers() {

@@ -135,7 +135,7 @@ void StreamWatchdog::_check() {
     if (bytes < 1024) {
         failure.fault = StreamFault::stalled;
         failure.code = kStalledCode;
-        failure.text = QStringLiteral("stalled: no data from the server for %1 s")
+        failure.text = QStringLiteral("stalled: no data from the server in the last %1 s")
                            .arg(seconds, 0, 'f', 1);
     } else {
         failure.fault = StreamFault::noAudio;

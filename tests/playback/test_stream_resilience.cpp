@@ -51,6 +51,7 @@ private slots:
 
     void backOffDoublesUpTo32SecondsAndResetsOncePlaying();
     void secondDropoutKeepsThePendingReconnect();
+    void aStationSwitchStartsItsOwnBackOff();
     void timerFiringWhileThePlayerIsBusyDoesNothing_data();
     void timerFiringWhileThePlayerIsBusyDoesNothing();
     void pauseEndsReconnecting();
@@ -125,6 +126,29 @@ void TestStreamResilience::backOffDoublesUpTo32SecondsAndResetsOncePlaying() {
     _stream->dropConnections();
     QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 8, kTimeoutMs);
     QCOMPARE(scheduled.last(), (QList<QVariant>{1, 1}));
+}
+
+void TestStreamResilience::aStationSwitchStartsItsOwnBackOff() {
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    _stream->setMode(LoopbackStream::Mode::html);  // every start fails
+    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), attempt, kTimeoutMs);
+        if (attempt < 5) fire(_handler->reconnectTimer());
+    }
+    QCOMPARE(scheduled.last(), (QList<QVariant>{5, 16}));
+
+    // Another station that fails too: its first reconnect is the first of its own.
+    LoopbackStream other(_mp3);
+    QVERIFY(other.listen());
+    other.setMode(LoopbackStream::Mode::notFound);
+    QVERIFY(finishes(_handler->playStation(
+        playableStation(other.url(), u"Olvani Pop"_qs, u"pop"_qs, u"Pop"_qs))));
+    QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 6, kTimeoutMs);
+    QCOMPARE(scheduled.last(), (QList<QVariant>{1, 1}));
+    QCOMPARE(_handler->reconnectAttempt(), 1);
+    QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
+    QCOMPARE(_stream->connections(), 5);  // nothing more went to the first station
 }
 
 void TestStreamResilience::secondDropoutKeepsThePendingReconnect() {
