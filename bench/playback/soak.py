@@ -370,14 +370,23 @@ class Soak:
             self.standin("wake")
             back = time.monotonic()
         elif kind == "network-change":
+            # The network goes away: with --network-change the loopback interface itself,
+            # otherwise every stream (Icecast stopped); NetworkManager's stand-in says so and
+            # says "online" again once the station can be reached.
             secs = self.rng.randint(3, 30)
-            f["detail"] = f"offline {secs} s"
+            f["detail"] = f"offline {secs} s" + (" (lo)" if self.a.network_change else "")
             self.standin("offline")
-            subprocess.run(["ip", "link", "set", "lo", "down"], check=False)
+            if self.a.network_change:
+                subprocess.run(["ip", "link", "set", "lo", "down"], check=False)
+            else:
+                self.ctl("stop-icecast")
             time.sleep(secs)
-            subprocess.run(["ip", "link", "set", "lo", "up"], check=False)
-            self.standin("online")
+            if self.a.network_change:
+                subprocess.run(["ip", "link", "set", "lo", "up"], check=False)
+            else:
+                self.ctl("start-icecast")
             back = self.wait_mount(st)
+            self.standin("online")
         elif kind == "switch":
             before = self.station
             t0 = time.monotonic()
@@ -431,9 +440,8 @@ class Soak:
 
     def run(self):
         kinds = ["cut"] * 3 + ["icecast-restart"] * 2 + ["kill-source"] * 2 + \
-                ["mount-404"] * 2 + ["stall"] * 2 + ["api-down", "suspend", "switch", "switch"]
-        if self.a.network_change:
-            kinds.append("network-change")
+                ["mount-404"] * 2 + ["stall"] * 2 + \
+            ["api-down", "suspend", "network-change", "switch", "switch"]
         self.start_app()
         self.start_peer()
         t_start = time.monotonic()

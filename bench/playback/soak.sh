@@ -14,9 +14,9 @@
 #
 # It brings its own desktop (Xvfb with openbox, PulseAudio with two null sinks, a session
 # bus, a system bus with stand-ins for logind and NetworkManager) and its own local network
-# on the ports the build's constants point at. --network-change takes the loopback interface
-# down and up again (with NetworkManager's stand-in saying so): run it only in a network
-# namespace of its own.
+# on the ports the build's constants point at. A network change stops every stream while
+# NetworkManager's stand-in says "offline"; with --network-change the loopback interface goes
+# down and up instead: run that only in a network namespace of its own, with nothing else in it.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../../scripts/lib.sh
