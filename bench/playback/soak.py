@@ -451,7 +451,8 @@ class Soak:
         end = t_start + self.a.minutes * 60
         long_cut_at = t_start + self.a.minutes * 60 / 2 if self.a.long_cut else None
         while time.monotonic() < end - 90:
-            time.sleep(self.rng.uniform(self.a.gap_min, self.a.gap_max))
+            time.sleep(max(0.0, min(self.rng.uniform(self.a.gap_min, self.a.gap_max),
+                                    end - 90 - time.monotonic())))
             if time.monotonic() >= end - 90:
                 break
             if self.peer and self.peer.poll() is not None:

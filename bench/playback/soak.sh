@@ -46,9 +46,14 @@ RUNTIME=$(make_runtime_dir)
 NET_PID=
 cleanup() {
   ip link set lo up 2>/dev/null || true
-  [ -n "$KEEP_LOGS" ] && mkdir -p "$KEEP_LOGS" &&
-    cp -r "$RUNTIME"/*.log "$RUNTIME"/soak.json "$RUNTIME/net/logs" "$KEEP_LOGS"/ 2>/dev/null
-  [ -n "$NET_PID" ] && kill -TERM "$NET_PID" 2>/dev/null && wait "$NET_PID" 2>/dev/null
+  if [ -n "$KEEP_LOGS" ]; then
+    mkdir -p "$KEEP_LOGS"
+    cp -r "$RUNTIME"/*.log "$RUNTIME"/soak.json "$RUNTIME/net/logs" "$KEEP_LOGS"/ 2>/dev/null || true
+  fi
+  if [ -n "$NET_PID" ]; then
+    kill -TERM "$NET_PID" 2>/dev/null || true
+    wait "$NET_PID" 2>/dev/null || true
+  fi
   stop_runtime "$RUNTIME"
   rm -rf "$RUNTIME"
 }
