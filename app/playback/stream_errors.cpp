@@ -13,8 +13,7 @@ QString reasonOf(const GError* error) {
 bool fromNetworkSource(GstMessage* message) {
     GstObject* source = GST_MESSAGE_SRC(message);
     return source && GST_IS_ELEMENT(source) &&
-           GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SOURCE) &&
-           GST_IS_URI_HANDLER(source);
+           GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SOURCE) && GST_IS_URI_HANDLER(source);
 }
 
 QString hostOf(const QString& url) {
@@ -95,12 +94,12 @@ StreamFailure describeStreamError(GstMessage* message, int code, const HttpAnswe
         // The http source of GStreamer 1.22 reports a refused or unreachable server only as
         // a flow error of its own ("Internal data stream error").
         failure.fault = StreamFault::connect;
-        failure.text = u"cannot connect: no answer from " + hostOf(url) + u" (" +
-                       reasonOf(error) + u')';
+        failure.text =
+            u"cannot connect: no answer from " + hostOf(url) + u" (" + reasonOf(error) + u')';
     } else if (error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_READ) {
         failure.fault = answer.status == 0 ? StreamFault::connect : StreamFault::dropped;
-        failure.text = (answer.status == 0 ? u"cannot connect: " : u"connection lost: ") +
-                       reasonOf(error);
+        failure.text =
+            (answer.status == 0 ? u"cannot connect: " : u"connection lost: ") + reasonOf(error);
     }
     g_error_free(error);
     g_free(debug);

@@ -31,7 +31,8 @@ void StreamProbe::probe(const QString& url) {
     const bool tls = parsed.scheme() == u"https";
     if (!parsed.isValid() || parsed.host().isEmpty() || (!tls && parsed.scheme() != u"http")) {
         // Reported after the caller has returned, like every other answer.
-        QTimer::singleShot(0, this, [this] { emit answered(false, QStringLiteral("bad address")); });
+        QTimer::singleShot(0, this,
+                           [this] { emit answered(false, QStringLiteral("bad address")); });
         return;
     }
     ++_asked;

@@ -85,7 +85,8 @@ void FmBaseHandler::_scheduleReconnect() {
     qCInfo(lcAudio).noquote() << QStringLiteral("reconnect %1 in %2 s (%3)")
                                      .arg(_reconnectAttempts)
                                      .arg(seconds)
-                                     .arg(failure.text.isEmpty() ? u"stream lost"_qs : failure.text);
+                                     .arg(failure.text.isEmpty() ? u"stream lost"_qs
+                                                                 : failure.text);
     if (!_outageSince) _outageSince = clock();
     _setReconnect({.active = true,
                    .waiting = true,
@@ -114,8 +115,7 @@ void FmBaseHandler::_onReconnectTimer() {
 
 void FmBaseHandler::reconnectNow() {
     if (!_reconnectTimer || !_reconnectTimer->isActive()) return;
-    qCInfo(lcAudio) << "reconnecting now instead of in" << _reconnectTimer->remainingTime()
-                    << "ms";
+    qCInfo(lcAudio) << "reconnecting now instead of in" << _reconnectTimer->remainingTime() << "ms";
     _onReconnectTimer();
 }
 
@@ -154,8 +154,8 @@ void FmBaseHandler::_scheduleProbe() {
     if (!_reconnect.waiting || !serverOutOfReach(_reconnect.cause) || !_streamUrl) return;
     if (!_reconnectTimer || !_reconnectTimer->isActive()) return;
     const bool longOutage =
-        _outageSince && _outageSince->msecsTo(clock()) >=
-                            std::chrono::milliseconds(kSlowProbingAfter).count();
+        _outageSince &&
+        _outageSince->msecsTo(clock()) >= std::chrono::milliseconds(kSlowProbingAfter).count();
     const qint64 interval =
         scaled(longOutage ? kSlowProbeInterval : kProbeInterval, probeIntervalScale).count();
     // A request answered a moment ago still counts as one interval back.

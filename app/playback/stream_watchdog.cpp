@@ -11,7 +11,6 @@ struct StreamWatchdog::Counts {
 
 namespace {
 
-
 template <typename T>
 std::shared_ptr<T>* heldCopy(const std::shared_ptr<T>& counts) {
     return new std::shared_ptr<T>(counts);

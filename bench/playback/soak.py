@@ -318,34 +318,39 @@ class Soak:
         f = {"kind": kind, "station": st, "t_down": time.monotonic(), "wall_down": time.time(),
              "detail": ""}
         back = None
-        if kind == "cut":
-            secs = self.rng.randint(2, 60)
-            f["detail"] = f"{secs} s"
-            self.ctl("stop-source", st)
+        # Outages: (seconds, what takes the part down, what brings it back, how the soak
+        # knows it is back).
+        mount_back = lambda: self.wait_mount(st)  # noqa: E731
+        now = time.monotonic
+        lo = self.a.network_change
+        outages = {
+            "cut": (lambda: self.rng.randint(2, 60), ("stop-source", st), ("start-source", st),
+                    mount_back),
+            "long-cut": (lambda: self.a.long_cut, ("stop-source", st), ("start-source", st),
+                         mount_back),
+            "mount-404": (lambda: self.rng.randint(5, 40), ("stop-source", st),
+                          ("start-source", st), mount_back),
+            "icecast-restart": (lambda: self.rng.randint(0, 10), ("stop-icecast",),
+                                ("start-icecast",), mount_back),
+            "api-down": (lambda: self.rng.randint(5, 60), ("stop-api",), ("start-api",), now),
+            "suspend": (lambda: self.rng.randint(5, 60), "sleep", "wake", now),
+            # The network goes away: with --network-change the loopback interface itself,
+            # otherwise every stream (Icecast stopped); NetworkManager's stand-in says so and
+            # says "online" again once the station can be reached.
+            "network-change": (lambda: self.rng.randint(3, 30),
+                               "offline-lo" if lo else "offline", "online-lo" if lo else "online",
+                               mount_back),
+        }
+        if kind in outages:
+            seconds, down, up, is_back = outages[kind]
+            secs = seconds()
+            f["detail"] = f"{secs} s" + (" (lo)" if kind == "network-change" and lo else "")
+            self.act(down)
             time.sleep(secs)
-            self.ctl("start-source", st)
-            back = self.wait_mount(st)
-        elif kind == "long-cut":
-            secs = self.a.long_cut
-            f["detail"] = f"{secs} s"
-            self.ctl("stop-source", st)
-            time.sleep(secs)
-            self.ctl("start-source", st)
-            back = self.wait_mount(st)
-        elif kind == "mount-404":
-            secs = self.rng.randint(5, 40)
-            f["detail"] = f"{secs} s"
-            self.ctl("stop-source", st)
-            time.sleep(secs)
-            self.ctl("start-source", st)
-            back = self.wait_mount(st)
-        elif kind == "icecast-restart":
-            secs = self.rng.randint(0, 10)
-            f["detail"] = f"down {secs} s"
-            self.ctl("stop-icecast")
-            time.sleep(secs)
-            self.ctl("start-icecast")
-            back = self.wait_mount(st)
+            self.act(up)
+            back = is_back()
+            if kind == "network-change":
+                self.standin("online")
         elif kind == "kill-source":
             self.ctl("kill-source", st)
             time.sleep(0.3)
@@ -355,38 +360,6 @@ class Soak:
             f["detail"] = f"{secs} s"
             self.ctl("stall-source", st, str(secs))
             back = time.monotonic()
-        elif kind == "api-down":
-            secs = self.rng.randint(5, 60)
-            f["detail"] = f"{secs} s"
-            self.ctl("stop-api")
-            time.sleep(secs)
-            self.ctl("start-api")
-            back = time.monotonic()
-        elif kind == "suspend":
-            secs = self.rng.randint(5, 60)
-            f["detail"] = f"asleep {secs} s"
-            self.standin("sleep")
-            time.sleep(secs)
-            self.standin("wake")
-            back = time.monotonic()
-        elif kind == "network-change":
-            # The network goes away: with --network-change the loopback interface itself,
-            # otherwise every stream (Icecast stopped); NetworkManager's stand-in says so and
-            # says "online" again once the station can be reached.
-            secs = self.rng.randint(3, 30)
-            f["detail"] = f"offline {secs} s" + (" (lo)" if self.a.network_change else "")
-            self.standin("offline")
-            if self.a.network_change:
-                subprocess.run(["ip", "link", "set", "lo", "down"], check=False)
-            else:
-                self.ctl("stop-icecast")
-            time.sleep(secs)
-            if self.a.network_change:
-                subprocess.run(["ip", "link", "set", "lo", "up"], check=False)
-            else:
-                self.ctl("start-icecast")
-            back = self.wait_mount(st)
-            self.standin("online")
         elif kind == "switch":
             before = self.station
             t0 = time.monotonic()
@@ -433,6 +406,23 @@ class Soak:
                     return t - 0.1
             time.sleep(0.1)
         return None
+
+    def act(self, action):
+        """A control command (a tuple of olvani-network-ctl arguments) or a stand-in's."""
+        if isinstance(action, tuple):
+            self.ctl(*action)
+        elif action == "offline":
+            self.standin("offline")
+            self.ctl("stop-icecast")
+        elif action == "online":
+            self.ctl("start-icecast")
+        elif action == "offline-lo":
+            self.standin("offline")
+            subprocess.run(["ip", "link", "set", "lo", "down"], check=False)
+        elif action == "online-lo":
+            subprocess.run(["ip", "link", "set", "lo", "up"], check=False)
+        else:
+            self.standin(action)
 
     def standin(self, command):
         self.standins.stdin.write(command + "\n")

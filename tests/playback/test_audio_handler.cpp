@@ -427,8 +427,8 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime_data() {
     QTest::newRow("unknown scheme") << u"scheme"_qs << u"."_qs;
     QTest::newRow("connection refused") << u"refused"_qs << u"cannot connect: "_qs;
     QTest::newRow("not audio") << u"html"_qs << u"not audio: the server sent text/html"_qs;
-    QTest::newRow("redirect loop") << u"redirects"_qs
-                                   << u"too many redirects \\(the last one 302 Found to http"_qs;
+    QTest::newRow("redirect loop")
+        << u"redirects"_qs << u"too many redirects \\(the last one 302 Found to http"_qs;
     QTest::newRow("no such mount") << u"404"_qs << u"the server answered 404 Not Found"_qs;
 }
 
@@ -454,7 +454,8 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
     const Station broken = playableStation(url);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .*"_qs + cause));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^audio _start error: .*"_qs + cause));
         QVERIFY(finishes(_handler->playStation(broken)));
         QVERIFY(!_handler->player()->playing());
         QCOMPARE(_handler->player()->processingState(), ProcessingState::idle);

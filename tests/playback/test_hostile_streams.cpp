@@ -46,7 +46,8 @@ void TestHostileStreams::initTestCase() {
 void TestHostileStreams::droppedAndReconnected_data() {
     QTest::addColumn<Hostility>("hostility");
     QTest::addColumn<StreamFault>("cause");
-    QTest::newRow("stalls after its headers") << Hostility::stallAfterHeaders << StreamFault::stalled;
+    QTest::newRow("stalls after its headers")
+        << Hostility::stallAfterHeaders << StreamFault::stalled;
     QTest::newRow("stalls mid-play") << Hostility::stallMidPlay << StreamFault::stalled;
     QTest::newRow("turns into random bytes") << Hostility::randomBytes << StreamFault::noAudio;
 }

@@ -99,10 +99,11 @@ void TestStreamFaults::audioComesBackByItself() {
         bufferingShown = !state.playing && _handler->wantPlaying &&
                          toPlayState(state, _handler->wantPlaying) == PlayState::buffering;
     });
-    connect(_handler->player(), &AudioPlayer::playerStateChanged, &thisCase, [&](PlayerState state) {
-        if (dropoutMs >= 0 && state.playing && playingAgainMs < 0)
-            playingAgainMs = _monitor->nowMs();
-    });
+    connect(_handler->player(), &AudioPlayer::playerStateChanged, &thisCase,
+            [&](PlayerState state) {
+                if (dropoutMs >= 0 && state.playing && playingAgainMs < 0)
+                    playingAgainMs = _monitor->nowMs();
+            });
 
     QVERIFY(_network->ctl(fault));  // returns once the part is back
     const qint64 returnedMs = _monitor->nowMs();

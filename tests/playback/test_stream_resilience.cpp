@@ -52,6 +52,8 @@ private slots:
     void backOffDoublesUpTo32SecondsAndResetsOncePlaying();
     void secondDropoutKeepsThePendingReconnect();
     void aStationSwitchStartsItsOwnBackOff();
+    void reconnectTextCountsDown_data();
+    void reconnectTextCountsDown();
     void timerFiringWhileThePlayerIsBusyDoesNothing_data();
     void timerFiringWhileThePlayerIsBusyDoesNothing();
     void pauseEndsReconnecting();
@@ -149,6 +151,38 @@ void TestStreamResilience::aStationSwitchStartsItsOwnBackOff() {
     QCOMPARE(_handler->reconnectAttempt(), 1);
     QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
     QCOMPARE(_stream->connections(), 5);  // nothing more went to the first station
+}
+
+void TestStreamResilience::reconnectTextCountsDown_data() {
+    QTest::addColumn<bool>("heardStation");
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<int>("msLeft");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("8 s to go") << true << true << 8000
+                               << u"Verbindung verloren – neuer Versuch in 8 s"_qs;
+    QTest::newRow("a part of a second rounds up")
+        << true << true << 7001 << u"Verbindung verloren – neuer Versuch in 8 s"_qs;
+    QTest::newRow("due now still says 1 s")
+        << true << true << -300 << u"Verbindung verloren – neuer Versuch in 1 s"_qs;
+    QTest::newRow("the attempt runs")
+        << true << false << 0 << u"Verbindung verloren – verbinde neu …"_qs;
+    QTest::newRow("never heard since chosen")
+        << false << true << 2000 << u"Keine Verbindung zum Sender – neuer Versuch in 2 s"_qs;
+}
+
+void TestStreamResilience::reconnectTextCountsDown() {
+    QFETCH(bool, heardStation);
+    QFETCH(bool, waiting);
+    QFETCH(int, msLeft);
+    QFETCH(QString, text);
+    const ReconnectStatus status{.active = true,
+                                 .waiting = waiting,
+                                 .attempt = 4,
+                                 .nextAttemptAt = _now.addMSecs(msLeft),
+                                 .cause = StreamFault::httpStatus,
+                                 .heardStation = heardStation};
+    QCOMPARE(reconnectText(status, _now), text);
+    QCOMPARE(reconnectText(ReconnectStatus{}, _now), QString());
 }
 
 void TestStreamResilience::secondDropoutKeepsThePendingReconnect() {
