@@ -183,6 +183,9 @@ void FmBaseHandler::_updateSilence() {
     if (!_silenceTimer) return;  // the constructor's first state: nothing is wanted yet
     const bool sounding = _player->playing() && _player->soundFlowing();
     if (sounding) {
+        // Heard again: as good as playing and ready for the back-off (a live stream can play
+        // on with its queue below the mark, which the player reports as buffering).
+        _reconnectAttempts = 0;
         _heardStation = true;
         if (_reconnect.active) {
             qCInfo(lcAudio) << "sound is back";

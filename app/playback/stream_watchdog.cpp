@@ -128,22 +128,28 @@ void StreamWatchdog::_check() {
     const Sample& base = _samples.front();
     const qint64 sound = now.soundNs - base.soundNs;
     if (sound >= kMinSound.count() * 1'000'000) return;
-    const qint64 bytes = now.bytes - base.bytes;
+    // What came lately tells a stall (nothing) from a stream that brings bytes but no sound.
+    const Sample recent = since(kWindow.count() / 2);
+    const qint64 bytes = now.bytes - recent.bytes;
     const double seconds = (now.atMs - base.atMs) / 1000.0;
     StreamFailure failure;
     if (bytes < 1024) {
         failure.fault = StreamFault::stalled;
         failure.code = kStalledCode;
-        failure.text = QStringLiteral("stalled: no data from the server in the last %1 s")
-                           .arg(seconds, 0, 'f', 1);
+        failure.text =
+            QStringLiteral("stalled: %1 s of sound in %2 s, no data from the server lately")
+                .arg(sound / 1e9, 0, 'f', 1)
+                .arg(seconds, 0, 'f', 1);
     } else {
         failure.fault = StreamFault::noAudio;
         failure.code = kNoAudioCode;
-        failure.text =
-            QStringLiteral("no audio in the stream: %1 KB in %2 s decoded to %3 s of sound")
-                .arg(bytes / 1024)
-                .arg(seconds, 0, 'f', 1)
-                .arg(sound / 1e9, 0, 'f', 1);
+        failure.text = QStringLiteral(
+                           "no audio in the stream: %1 s of sound in %2 s, though %3 KB came "
+                           "in the last %4 s")
+                           .arg(sound / 1e9, 0, 'f', 1)
+                           .arg(seconds, 0, 'f', 1)
+                           .arg(bytes / 1024)
+                           .arg((now.atMs - recent.atMs) / 1000.0, 0, 'f', 1);
     }
     setWatching(false);
     emit stalled(failure);

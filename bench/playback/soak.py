@@ -384,7 +384,8 @@ class Soak:
         f["sound"] = sound
         silence_start = self.monitor.first_silence(f["t_down"])
         f["silence"] = (self.monitor.silent_seconds(f["t_down"], sound) if sound else None)
-        f["after_back"] = (sound - f["t_back"]) if sound else None
+        # Sound that never stopped (what the connection held outlasted the fault) has no gap.
+        f["after_back"] = max(0.0, sound - f["t_back"]) if sound else None
         f["down_back"] = f["t_back"] - f["t_down"]
         f["silence_start"] = silence_start
         f["requests"] = self.stream_requests(st, f["wall_down"], f["wall_back"]) \
