@@ -268,6 +268,15 @@ class Soak:
         except FileNotFoundError:
             self.peer = None
 
+    def wait_sound_after(self, t0, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            t = self.monitor.sustained_sound(t0)
+            if t is not None:
+                return t
+            time.sleep(0.1)
+        return None
+
     def wait_sound(self, timeout):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -377,13 +386,26 @@ class Soak:
         f["t_back"] = back if back is not None else time.monotonic()
         f["floor"] = self.floor(st) if kind not in ("switch", "api-down", "suspend") else None
         f["wall_back"] = time.time() - (time.monotonic() - f["t_back"])
-        sound = self.wait_sound(60)
-        # The switch is timed to the new station's tone, not to any sound.
+        # What the connection still held plays on after the fault, so the silence may begin
+        # only after the part is back; a fault whose silence does not begin within 15 s of
+        # that left no gap.
+        silence_start = None
+        deadline = max(f["t_back"], time.monotonic()) + (0 if kind == "switch" else 15)
+        while silence_start is None and time.monotonic() < deadline:
+            silence_start = self.monitor.first_silence(f["t_down"])
+            if silence_start is None:
+                time.sleep(0.2)
         if kind == "switch":
+            # The switch is timed to the new station's tone, not to any sound.
             sound = self.station_onset(self.station, f["t_back"])
+            silence_start = None
+        elif silence_start is None:
+            sound = f["t_back"]
+        else:
+            sound = self.wait_sound_after(silence_start, 90)
         f["sound"] = sound
-        silence_start = self.monitor.first_silence(f["t_down"])
-        f["silence"] = (self.monitor.silent_seconds(f["t_down"], sound) if sound else None)
+        f["silence"] = self.monitor.silent_seconds(silence_start, sound) \
+            if sound and silence_start else (0.0 if sound else None)
         # Sound that never stopped (what the connection held outlasted the fault) has no gap.
         f["after_back"] = max(0.0, sound - f["t_back"]) if sound else None
         f["down_back"] = f["t_back"] - f["t_down"]
@@ -517,7 +539,8 @@ class Soak:
             print(f"  station switches through MPRIS, next to the new station's sound: median "
                   f"{statistics.median(sw):.2f} s, max {max(sw):.2f} s")
         with open(os.path.join(self.a.runtime, "soak.json"), "w") as out:
-            json.dump({"faults": self.faults, "minutes": self.minutes}, out, default=str)
+            json.dump({"faults": self.faults, "minutes": self.minutes, "mpris": self.mpris},
+                      out, default=str)
         sys.stdout.flush()
 
     def close(self):
