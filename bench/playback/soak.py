@@ -18,6 +18,7 @@ import json
 import os
 import random
 import re
+import signal
 import statistics
 import subprocess
 import sys
@@ -608,6 +609,9 @@ def main():
     a = p.parse_args()
     print(f"seed {a.seed}, {a.minutes:g} minutes, faults every {a.gap_min:g}-{a.gap_max:g} s"
           + (f", one cut of {a.long_cut} s half-way" if a.long_cut else ""), flush=True)
+    # Ended by a signal (a background job ignores SIGINT), it still stops what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     soak = Soak(a)
     try:
         soak.run()
