@@ -8,6 +8,7 @@
 #include "playback/fm_base_handler.h"
 #include "private_pulse.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -52,6 +53,7 @@ private slots:
     void backOffDoublesUpTo32SecondsAndResetsOncePlaying();
     void secondDropoutKeepsThePendingReconnect();
     void aStationSwitchStartsItsOwnBackOff();
+    void probesFindTheStationWithinAnInterval();
     void reconnectTextCountsDown_data();
     void reconnectTextCountsDown();
     void timerFiringWhileThePlayerIsBusyDoesNothing_data();
@@ -151,6 +153,46 @@ void TestStreamResilience::aStationSwitchStartsItsOwnBackOff() {
     QCOMPARE(_handler->reconnectAttempt(), 1);
     QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
     QCOMPARE(_stream->connections(), 5);  // nothing more went to the first station
+}
+
+// A station that cannot be reached is asked once per probe interval between the attempts
+// (1, 2, 4 ... s): never more often, never less (beyond the moment a new pipeline takes to
+// connect), and the attempt runs as soon as it answers. Time runs four times faster here
+// (back-off and probes scaled alike).
+void TestStreamResilience::probesFindTheStationWithinAnInterval() {
+    constexpr double kScale = 0.25;
+    constexpr qint64 kConnectMs = 300;
+    _handler->reconnectDelayScale = kScale;
+    _handler->probeIntervalScale = kScale;
+    const qint64 interval = qRound64(FmBaseHandler::kProbeInterval.count() * kScale);
+    playToReady();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> requests;
+    connect(_stream.get(), &LoopbackStream::connected, this, [&] { requests << clock.elapsed(); });
+    _stream->setMode(LoopbackStream::Mode::notFound);
+    _stream->dropConnections();
+    // 1 + 2 + 4 + 8 s of back-off, scaled, then 16 s: probes every interval meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->reconnectAttempt() == 5 && _handler->reconnectWaiting(),
+                             kTimeoutMs);
+    QTest::qWait(int(4 * interval));
+    QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
+    // From the second attempt on, one request per interval: probes fill the gaps.
+    const QList<qint64> fromSecond = requests.mid(1);
+    for (qsizetype i = 1; i < fromSecond.size(); ++i) {
+        const qint64 gap = fromSecond[i] - fromSecond[i - 1];
+        QVERIFY2(gap >= interval * 7 / 8 && gap <= interval + kConnectMs,
+                 qPrintable(QStringLiteral("gap %1 ms after request %2").arg(gap).arg(i)));
+    }
+    QVERIFY(_handler->probesAsked() >= 5);
+
+    // Back: found by the next probe, and the waiting attempt runs at once.
+    const qint64 backMs = clock.elapsed();
+    _stream->setMode(LoopbackStream::Mode::audio);
+    QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*_handler), kTimeoutMs);
+    QVERIFY2(clock.elapsed() - backMs <= interval + kConnectMs + 1500,
+             qPrintable(QString::number(clock.elapsed() - backMs)));
+    QCOMPARE(_handler->reconnectAttempts(), 0);
 }
 
 void TestStreamResilience::reconnectTextCountsDown_data() {
