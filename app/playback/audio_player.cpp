@@ -14,6 +14,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,6 +37,13 @@ constexpr int kBufferSize = 16 * 1024;
 // server runs short periods (PipeWire's quantum, another program recording at low latency).
 // The output's 200 ms buffer, and with it how soon a volume change is heard, stays.
 constexpr gint64 kOutputPeriodUs = 50 * 1000;
+
+bool isAudioDecoder(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const gchar* klass =
+        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    return klass && strstr(klass, "Decoder") && strstr(klass, "Audio");
+}
 
 // Every audio sink playbin takes, also the one inside autoaudiosink, gets the period. The
 // decoder's output starts with the first sound of the stream, not with the silence of

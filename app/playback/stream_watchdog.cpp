@@ -1,6 +1,6 @@
 #include "playback/stream_watchdog.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace olvani {
 
@@ -22,13 +22,6 @@ void dropCopy(gpointer data) {
 }
 
 }  // namespace
-
-bool isAudioDecoder(GstElement* element) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    const gchar* klass =
-        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-    return klass && strstr(klass, "Decoder") && strstr(klass, "Audio");
-}
 
 namespace {
 
@@ -64,10 +57,13 @@ void probePad(GstElement* element, const char* padName, GstPadProbeCallback call
 template <typename Counts>
 void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
     const auto& counts = *static_cast<std::shared_ptr<Counts>*>(data);
+    // The sound is counted where it is played: the output (not a bin around it) takes it a
+    // moment before it is heard, while the decoder may run a second ahead into the queue
+    // before the output.
     if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SOURCE))
         probePad(element, "src", &countBytes<Counts>, counts);
-    else if (isAudioDecoder(element))
-        probePad(element, "src", &countSound<Counts>, counts);
+    else if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK) && !GST_IS_BIN(element))
+        probePad(element, "sink", &countSound<Counts>, counts);
 }
 
 }  // namespace
@@ -100,7 +96,7 @@ void StreamWatchdog::setWatching(bool watching) {
     }
     _samples.clear();
     _samples.push_back(_sampleNow());
-    _watchingSinceMs = _samples.back().atMs;
+    _watchingSinceMs = _lastBytesMs = _lastFlowingMs = _samples.back().atMs;
     _ticker.start();
 }
 
@@ -123,6 +119,21 @@ void StreamWatchdog::_check() {
     };
     const Sample flowBase = since(kFlowWindow.count() + kTick.count() / 2);
     _setFlowing(now.soundNs - flowBase.soundNs >= kMinFlow.count() * 1'000'000);
+
+    // A server that answered and then went quiet while nothing sounds: no need to wait for
+    // the whole window.
+    if (now.bytes != _samples[_samples.size() - 2].bytes) _lastBytesMs = now.atMs;
+    if (_flowing) _lastFlowingMs = now.atMs;
+    const qint64 quietMs = now.atMs - std::max(_lastBytesMs, _watchingSinceMs);
+    // Silent for a moment already: a stream that ended has said so by then.
+    const qint64 silentMs = now.atMs - std::max(_lastFlowingMs, _watchingSinceMs);
+    if (now.bytes > 0 && silentMs >= kSilentBeforeQuiet.count() && quietMs >= kQuiet.count()) {
+        _report({.fault = StreamFault::stalled,
+                 .code = kStalledCode,
+                 .text = QStringLiteral("stalled: no data from the server for %1 s")
+                             .arg(quietMs / 1000.0, 0, 'f', 1)});
+        return;
+    }
 
     if (now.atMs - _watchingSinceMs < kWindow.count()) return;
     const Sample& base = _samples.front();
@@ -151,6 +162,10 @@ void StreamWatchdog::_check() {
                            .arg(bytes / 1024)
                            .arg((now.atMs - recent.atMs) / 1000.0, 0, 'f', 1);
     }
+    _report(failure);
+}
+
+void StreamWatchdog::_report(const StreamFailure& failure) {
     setWatching(false);
     emit stalled(failure);
 }

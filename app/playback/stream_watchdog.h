@@ -4,11 +4,12 @@
 // pipeline keeps "playing"; to the listener all of that is silence.
 //
 // Pad probes count what passes the pipeline's network source (bytes) and its audio
-// decoder (seconds of sound) on the streaming threads; a timer on the player's thread
+// output (seconds of sound) on the streaming threads; a timer on the player's thread
 // reads the counts while playback is wanted. A stream that decoded less than
 // kMinSound of sound over the last kWindow is reported as stalled (no bytes came) or
-// as carrying no audio (bytes came). Whether sound flows right now (what the desktop's
-// media controls show) is read from the last kFlowWindow.
+// as carrying no audio (bytes came); one whose server sent something and then nothing
+// for kQuiet while no sound flows (for kSilentBeforeQuiet at least), as stalled at once. Whether
+// sound flows right now (what the desktop's media controls show) is read from the last kFlowWindow.
 #pragma once
 
 #include "playback/stream_failure.h"
@@ -26,9 +27,6 @@
 
 namespace olvani {
 
-// Whether `element` decodes audio (by its factory's class).
-bool isAudioDecoder(GstElement* element);
-
 class StreamWatchdog : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +35,10 @@ public:
     static constexpr std::chrono::milliseconds kFlowWindow{750};
     static constexpr std::chrono::milliseconds kMinFlow{250};
     static constexpr std::chrono::milliseconds kTick{250};
+    // A stream whose server sent something and then nothing for this long while no sound
+    // flows has stalled, whatever the window says.
+    static constexpr std::chrono::milliseconds kQuiet{2500};
+    static constexpr std::chrono::milliseconds kSilentBeforeQuiet{1000};
 
     // The player's codes for the two failures it reports.
     static constexpr int kStalledCode = 5;
@@ -66,12 +68,15 @@ private:
     void _check();
     Sample _sampleNow() const;
     void _setFlowing(bool flowing);
+    void _report(const StreamFailure& failure);
 
     std::shared_ptr<Counts> _counts;
     QTimer _ticker;
     QElapsedTimer _clock;
     std::deque<Sample> _samples;
     qint64 _watchingSinceMs = -1;
+    qint64 _lastBytesMs = -1;
+    qint64 _lastFlowingMs = -1;
     bool _flowing = false;
 };
 

@@ -62,6 +62,12 @@ void LoopbackStream::dropConnections() {
     _clients.clear();
 }
 
+void LoopbackStream::endConnections() {
+    for (auto& client : _clients)
+        if (client.socket) client.socket->disconnectFromHost();
+    _clients.clear();
+}
+
 int LoopbackStream::openConnections() const {
     int open = 0;
     for (const auto& client : _clients)

@@ -41,8 +41,10 @@ public:
     void setStalled(bool stalled) { _stalled = stalled; }
     // Random bytes in place of the MP3, at the same rate, for every listener.
     void setGarbage(bool garbage) { _garbage = garbage; }
-    // Closes every open connection (the stream drops).
+    // Closes every open connection (the stream drops): aborted, as a failing network does,
+    // or ended in order, as a server that ends its stream does.
     void dropConnections();
+    void endConnections();
 
     int connections() const { return _connections; }
     // Listeners whose connection is still open.

@@ -265,7 +265,7 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
-    _stream->dropConnections();
+    _stream->endConnections();
     QTRY_COMPARE_WITH_TIMEOUT(_handler->playbackState().processingState, ProcessingState::completed,
                               kTimeoutMs);
     QVERIFY(!_handler->playbackState().playing);
