@@ -407,8 +407,10 @@ class Soak:
         f["sound"] = sound
         f["silence"] = self.monitor.silent_seconds(silence_start, sound) \
             if sound and silence_start else (0.0 if sound else None)
-        # Sound that never stopped (what the connection held outlasted the fault) has no gap.
-        f["after_back"] = max(0.0, sound - f["t_back"]) if sound else None
+        # Sound that never stopped (what the connection held outlasted the fault) has no gap;
+        # a silence that began only after the part was back is timed from its own start.
+        f["after_back"] = max(0.0, sound - max(f["t_back"], silence_start or 0)) \
+            if sound else None
         f["down_back"] = f["t_back"] - f["t_down"]
         f["silence_start"] = silence_start
         f["requests"] = self.stream_requests(st, f["wall_down"], f["wall_back"]) \
@@ -570,7 +572,8 @@ def fmt(v, unit=" s", digits=1):
 
 
 def print_fault_header():
-    print("Per fault (times in s; 'after back' = sound heard again after the part was back)")
+    print("Per fault (times in s; 'after back' = sound heard again after the part was back, or "
+          "after the silence began when it began later)")
     print(f"{'#':>3} {'clock':8} {'fault':16} {'detail':18} {'station':8} {'down->back':>10} "
           f"{'silence':>8} {'after back':>10} {'floor':>6} {'requests':>8}", flush=True)
 
