@@ -35,7 +35,10 @@ void FmBaseHandler::_watchForDropouts() {
 
     _countdown = new QTimer(this);
     _countdown->setInterval(1000);
-    connect(_countdown, &QTimer::timeout, this, &FmBaseHandler::reconnectTextChanged);
+    connect(_countdown, &QTimer::timeout, this, [this] {
+        if (_countdown->interval() != 1000) _countdown->start(1000);
+        emit reconnectTextChanged();
+    });
     _probe = new StreamProbe(this);
     connect(_probe, &StreamProbe::answered, this, &FmBaseHandler::_onProbeAnswer);
     _probeTimer = new QTimer(this);
@@ -128,7 +131,9 @@ void FmBaseHandler::streamReportedLive(const QString& stationId) {
 
 void FmBaseHandler::_setReconnect(const ReconnectStatus& status) {
     if (status.waiting) {
-        if (!_countdown->isActive()) _countdown->start();
+        // Ticks where the shown number of seconds changes.
+        const qint64 left = clock().msecsTo(status.nextAttemptAt);
+        _countdown->start(int(left > 0 ? left % 1000 + 1 : 1000));
     } else {
         _countdown->stop();
         _probeTimer->stop();

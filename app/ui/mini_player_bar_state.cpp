@@ -41,6 +41,11 @@ QString MiniPlayerBarState::line2() const {
     return *display;
 }
 
+bool MiniPlayerBarState::reconnectWaiting() const {
+    const FmBaseHandler* handler = audioHandler();
+    return handler && handler->reconnectWaiting();
+}
+
 double MiniPlayerBarState::volume() const {
     FmBaseHandler* handler = audioHandler();
     return handler ? handler->player()->volume() : 1.0;
