@@ -5,7 +5,9 @@ function(olvani_add_qtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "QT_QUICK_BACKEND=software")
+  # The app keeps its window's place in the XDG state folder: tests keep theirs in the build.
+  set(env "QT_QPA_PLATFORM=offscreen" "QT_QUICK_BACKEND=software"
+    "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

@@ -4,8 +4,9 @@
 #include "data/method_channel.h"
 #include "native_notifications.h"
 #include "native_prefs.h"
+#include "olvani/build_config.h"
 #include "single_instance.h"
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 namespace {
 
 // The desktop entry, the icon, the window class and MPRIS's DesktopEntry share it.
-const QString kAppId = QStringLiteral("olvani-fm");
+const QString kAppId = QString::fromUtf8(olvani::build::appId);
 
 }  // namespace
 
@@ -36,7 +37,7 @@ int main(int argc, char* argv[]) {
     // then: a decoded icon stays in memory) for a run from the build tree.
     QGuiApplication::setWindowIcon(QIcon::hasThemeIcon(kAppId)
                                        ? QIcon::fromTheme(kAppId)
-                                       : QIcon(QStringLiteral(":/icons/olvani-fm-128.png")));
+                                       : QIcon(u":/icons/" + kAppId + u"-128.png"));
 
     auto* instance = new olvani::native::SingleInstance(&app);
     if (!instance->claim(QDBusConnection::sessionBus())) return 0;

@@ -4,6 +4,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET GLOBAL gio-2.0)
 add_library(olvani_native STATIC
   ${CMAKE_CURRENT_LIST_DIR}/native_prefs.h
   ${CMAKE_CURRENT_LIST_DIR}/native_prefs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/legacy_prefs.h
+  ${CMAKE_CURRENT_LIST_DIR}/legacy_prefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/native_notifications.h
   ${CMAKE_CURRENT_LIST_DIR}/native_notifications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.h

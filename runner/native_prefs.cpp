@@ -2,6 +2,8 @@
 
 #include "data/method_channel.h"
 #include "data/safe_file.h"
+#include "legacy_prefs.h"
+#include "olvani/build_config.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -17,17 +19,13 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcNative, "olvani.native")
 
-namespace {
-
-// The real file holds a few dozen bytes; anything near this size is not ours.
-constexpr qint64 maxFileBytes = 64 * 1024;
-
-}  // namespace
-
 PrefsStore::PrefsStore(const QString& configDir) : _dir(configDir) {
-    if (_dir.isEmpty())
-        _dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-               QStringLiteral("/olvani-fm");
+    if (_dir.isEmpty()) {
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        _dir = config + u'/' + QString::fromUtf8(build::appId);
+        _legacyDir = config + QStringLiteral("/olvani-fm");
+    }
     _path = _dir + QStringLiteral("/prefs.json");
 }
 
@@ -39,6 +37,7 @@ void PrefsStore::removeLeftovers() {
 void PrefsStore::load() {
     if (_loaded) return;
     _loaded = true;
+    if (!_legacyDir.isEmpty()) moveLegacyPrefs(_legacyDir, _dir);
     // Temporary files of a writer that was killed part-way.
     removeLeftovers();
     const SmallFile file = readSmallFile(_path, maxFileBytes);

@@ -1,11 +1,13 @@
 // The runner's side of the permissions channel: "prefGet" and "prefSet" keep
-// text pairs in a JSON file in the user's config directory
-// ($XDG_CONFIG_HOME/olvani-fm/prefs.json), written atomically: a write that fails
-// (a full disk, say) fails the call and leaves the old file as it was.
+// text pairs in a JSON file in the user's config directory, in the folder named
+// by the app's id ($XDG_CONFIG_HOME/de.olvani.OlvaniFM/prefs.json), written
+// atomically: a write that fails (a full disk, say) fails the call and leaves
+// the old file as it was.
 #pragma once
 
 #include <QFuture>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
 
@@ -14,9 +16,15 @@
 
 namespace olvani::native {
 
+Q_DECLARE_LOGGING_CATEGORY(lcNative)
+
 class PrefsStore {
 public:
-    // `configDir` empty: the XDG config directory + "/olvani-fm".
+    // The real file holds a few dozen bytes; anything near this size is not ours.
+    static constexpr qint64 maxFileBytes = 64 * 1024;
+
+    // `configDir` empty: the XDG config directory + "/de.olvani.OlvaniFM", where the
+    // first read moves the file of the old folder ("/olvani-fm") to (legacy_prefs.h).
     explicit PrefsStore(const QString& configDir = {});
 
     const QString& filePath() const { return _path; }
@@ -38,6 +46,7 @@ private:
     void moveAsideCorrupt(const QString& why);
 
     QString _dir;
+    QString _legacyDir;  // empty: nothing to move
     QString _path;
     QHash<QString, QString> _values;
     bool _loaded = false;

@@ -109,7 +109,14 @@ LatLon stateLabelPoint(qsizetype index) {
     return points.value(index);
 }
 
-GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point) {
+GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point,
+                            QStringView selected) {
+    if (const BundeslandInfo* cityState =
+            selected.isEmpty() ? nullptr : bundeslandNamed(selected)) {
+        const LatLon at = xyToLatLon(germanyBounds, point, area);
+        if (pointInPolygon(cityState->polygon, at.lat, at.lon))
+            return {GermanyMapTap::Action::openState, cityState - bundeslaender().constData()};
+    }
     const qsizetype city = nearestCity(cities, germanyBounds, area, point, germanyTapRadius);
     if (city >= 0) return {GermanyMapTap::Action::selectCity, city};
     if (const qsizetype state = germanyStateAt(area, point); state >= 0)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
+#include <QStringView>
 
 namespace olvani {
 
@@ -28,7 +29,10 @@ struct GermanyMapTap {
 
 // A press on the Germany map: the nearest city within 28 px; else the state under the
 // point, testing Berlin and Bremen before the states that enclose them; else nothing.
-GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point);
+// A city-state (Berlin, Hamburg, Bremen) lies almost wholly within 28 px of its own
+// city, so a press inside its outline while `selected` names its city opens the state.
+GermanyMapTap germanyMapTap(const QList<CityWeather>& cities, QSizeF area, QPointF point,
+                            QStringView selected = {});
 // The state under a point of the Germany map (an index into bundeslaender()), Berlin and
 // Bremen before the states that enclose them; -1 outside every state.
 qsizetype germanyStateAt(QSizeF area, QPointF point);

@@ -1,14 +1,16 @@
 #include "data/http_client.h"
 
+#include "data/curl_loop.h"
 #include "data/http_response.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QPromise>
-#include <QSslSocket>
-#include <QTcpSocket>
-#include <QTimer>
+
+#include <curl/curl.h>
 
 #include <memory>
+#include <utility>
 
 namespace olvani {
 
@@ -23,109 +25,146 @@ bool isRedirect(int status) {
 }
 
 // One request and its answer, redirects included; finishes the promise exactly once.
+// Redirects are followed here rather than by curl, so that each step is checked
+// (never from HTTPS to HTTP) and a POST turned into a GET loses its Content-Type.
 class Exchange : public QObject {
 public:
-    Exchange(QObject* owner, QByteArray verb, QUrl url, QByteArray body,
-             const HttpRequestOptions& options)
+    Exchange(QObject* owner, std::shared_ptr<CurlLoop> loop, QByteArray verb, QUrl url,
+             QByteArray body, const HttpRequestOptions& options, QString caFile)
         : QObject(owner),
+          _loop(std::move(loop)),
           _verb(std::move(verb)),
           _url(std::move(url)),
           _body(std::move(body)),
           _contentType(options.contentType),
-          _options(options) {
+          _options(options),
+          _caFile(std::move(caFile)),
+          _deadline(options.timeout, Qt::PreciseTimer) {
         _promise.start();
-        _deadline.setSingleShot(true);
-        connect(&_deadline, &QTimer::timeout, this, [this] {
-            fail(QStringLiteral("time-out after %1 ms").arg(_options.timeout.count()));
-        });
-        _deadline.start(options.timeout);
+        _future = _promise.future();
         open();
     }
 
-    // When the client goes away first, the unfinished promise ends cancelled.
+    ~Exchange() override {
+        // When the client goes away first, the unfinished promise ends cancelled.
+        if (_easy) {
+            _loop->cancel(_easy);
+            curl_easy_cleanup(_easy);
+        }
+        curl_slist_free_all(_headers);
+    }
 
-    QFuture<HttpResult> future() { return _promise.future(); }
+    QFuture<HttpResult> future() const { return _future; }
 
 private:
     void open() {
         const bool tls = _url.scheme() == u"https";
         if (!_url.isValid() || (!tls && _url.scheme() != u"http") || _url.host().isEmpty())
             return fail(QStringLiteral("not an HTTP address"));
-        dropSocket();
+        if (!_easy && !(_easy = curl_easy_init()))
+            return fail(QStringLiteral("cannot start a transfer: out of memory"));
         _reader = std::make_unique<HttpResponseReader>(_options.maxBodyBytes);
-        const auto port = quint16(_url.port(tls ? 443 : 80));
-        if (tls) {
-            if (!QSslSocket::supportsSsl()) return fail(QStringLiteral("TLS is not available"));
-            auto* socket = new QSslSocket(this);
-            _socket = socket;
-            connect(socket, &QSslSocket::encrypted, this, &Exchange::sendRequest);
-            watch();
-            socket->connectToHostEncrypted(_url.host(), port);  // verifies the peer and name
+        _errorText[0] = '\0';
+        configure();
+        _loop->start(_easy, [self = QPointer<Exchange>(this)](CURLcode result) {
+            if (self) self->ended(result);
+        });
+    }
+
+    void configure() {
+        CURL* e = _easy;
+        curl_easy_setopt(e, CURLOPT_URL, _url.toEncoded().constData());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, _errorText);
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "OlvaniFM");
+        // The reader inflates, so that a compressed body cut off short fails the call.
+        curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!_caFile.isEmpty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, _caFile.toLocal8Bit().constData());
+        // A proxy's answer to CONNECT is not the server's.
+        curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        // The whole exchange, redirects included, has one time-out.
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, _deadline.remainingTime())));
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+
+        curl_slist_free_all(std::exchange(_headers, nullptr));
+        _headers = curl_slist_append(_headers, "Accept-Encoding: gzip, deflate");
+        if (_verb == "POST") {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(_body.size()));
+            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, _body.constData());
+            // No form type unless the caller names one, no "Expect: 100-continue" wait.
+            const QByteArray type = "Content-Type: " + _contentType;
+            _headers = curl_slist_append(_headers, type.constData());
+            _headers = curl_slist_append(_headers, "Expect:");
         } else {
-            _socket = new QTcpSocket(this);
-            connect(_socket, &QTcpSocket::connected, this, &Exchange::sendRequest);
-            watch();
-            _socket->connectToHost(_url.host(), port);
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            if (!_contentType.isEmpty()) {
+                const QByteArray type = "Content-Type: " + _contentType;
+                _headers = curl_slist_append(_headers, type.constData());
+            }
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, _headers);
+        // Left unset on purpose: CURLOPT_PROXY and CURLOPT_NOPROXY, so that curl takes
+        // http_proxy, https_proxy and no_proxy from the environment.
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto* exchange = static_cast<Exchange*>(self);
+        const auto state =
+            exchange->_reader->headerLine(QByteArrayView(data, qsizetype(size * count)));
+        return state == HttpResponseReader::State::failed ? 0 : size * count;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        auto* exchange = static_cast<Exchange*>(self);
+        const auto state = exchange->_reader->body(QByteArrayView(data, qsizetype(size * count)));
+        return state == HttpResponseReader::State::failed ? 0 : size * count;
+    }
+
+    void ended(CURLcode result) {
+        if (_reader->state() == HttpResponseReader::State::failed) return fail(_reader->error());
+        if (result != CURLE_OK) return fail(describe(result));
+        if (_reader->finish() == HttpResponseReader::State::failed) return fail(_reader->error());
+        const int status = responseCode();
+        char* location = nullptr;
+        curl_easy_getinfo(_easy, CURLINFO_REDIRECT_URL, &location);
+        if (isRedirect(status) && location && *location)
+            return follow(status, QUrl::fromEncoded(location));
+        HttpResult r;
+        r.status = status;
+        r.body = _reader->takeBody();
+        r.outcome = _options.successCodes.contains(status) ? HttpResult::Outcome::success
+                                                           : HttpResult::Outcome::otherStatus;
+        complete(std::move(r));
+    }
+
+    QString describe(CURLcode result) const {
+        const QString detail = _errorText[0] ? QString::fromUtf8(_errorText)
+                                             : QString::fromUtf8(curl_easy_strerror(result));
+        switch (result) {
+            case CURLE_OPERATION_TIMEDOUT:
+                return QStringLiteral("time-out after %1 ms").arg(_options.timeout.count());
+            case CURLE_PARTIAL_FILE:
+                return QStringLiteral("body cut off: ") + detail;
+            default:
+                return detail;
         }
     }
 
-    void watch() {
-        connect(_socket, &QTcpSocket::readyRead, this, &Exchange::receive);
-        connect(_socket, &QTcpSocket::disconnected, this, &Exchange::peerClosed);
-        connect(_socket, &QTcpSocket::errorOccurred, this,
-                [this](QAbstractSocket::SocketError error) {
-                    if (error == QAbstractSocket::RemoteHostClosedError)
-                        peerClosed();
-                    else
-                        fail(_socket->errorString());
-                });
+    int responseCode() const {
+        long code = 0;
+        curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &code);
+        return code ? int(code) : _reader->status();
     }
 
-    void sendRequest() {
-        QByteArray target = _url.path(QUrl::FullyEncoded).toLatin1();
-        if (target.isEmpty()) target = "/";
-        if (_url.hasQuery()) target += '?' + _url.query(QUrl::FullyEncoded).toLatin1();
-        QByteArray host = _url.host(QUrl::FullyEncoded).toLatin1();
-        if (host.contains(':')) host = '[' + host + ']';  // an IPv6 address
-        const int defaultPort = _url.scheme() == u"https" ? 443 : 80;
-        if (_url.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(_url.port());
-        QByteArray head = _verb + ' ' + target + " HTTP/1.1\r\nHost: " + host +
-                          "\r\nUser-Agent: OlvaniFM\r\nAccept-Encoding: gzip\r\n"
-                          "Connection: close\r\n";
-        if (!_contentType.isEmpty()) head += "Content-Type: " + _contentType + "\r\n";
-        if (_verb != "GET") head += "Content-Length: " + QByteArray::number(_body.size()) + "\r\n";
-        _socket->write(head + "\r\n" + _body);
-    }
-
-    void receive() {
-        if (_done) return;
-        _reader->feed(_socket->readAll());
-        check();
-    }
-
-    void peerClosed() {
-        receive();
-        if (_done) return;
-        _reader->closed();
-        check();
-    }
-
-    void check() {
-        if (_reader->state() == HttpResponseReader::State::failed) return fail(_reader->error());
-        if (_reader->state() != HttpResponseReader::State::complete) return;
-        const int status = _reader->status();
-        const QByteArray location = _reader->header("location");
-        if (isRedirect(status) && !location.isEmpty()) return follow(status, location);
-        HttpResult result;
-        result.status = status;
-        result.body = _reader->takeBody();
-        result.outcome = _options.successCodes.contains(status) ? HttpResult::Outcome::success
-                                                                : HttpResult::Outcome::otherStatus;
-        complete(std::move(result));
-    }
-
-    void follow(int status, const QByteArray& location) {
-        const QUrl next = _url.resolved(QUrl::fromEncoded(location));
+    void follow(int status, const QUrl& next) {
         if (++_redirects > maxRedirects) return fail(QStringLiteral("too many redirects"));
         if (_url.scheme() == u"https" && next.scheme() != u"https")
             return fail(QStringLiteral("refused a redirect from HTTPS to ") +
@@ -144,38 +183,36 @@ private:
 
     void fail(const QString& message) {
         if (_done) return;
-        HttpResult result;
-        result.status = _reader ? _reader->status() : 0;
-        result.error = message;
+        HttpResult r;
+        r.status = _easy ? responseCode() : 0;
+        r.error = message;
         qCInfo(lcNet).noquote() << "request failed:" << _url.toDisplayString() << message;
-        complete(std::move(result));
+        complete(std::move(r));
     }
 
     void complete(HttpResult result) {
         _done = true;
-        _deadline.stop();
-        dropSocket();
-        _promise.addResult(std::move(result));
-        _promise.finish();
         deleteLater();
+        // A continuation may run inside finish() and destroy the client, and with it this
+        // exchange: nothing of it is touched from here on.
+        QPromise<HttpResult> promise = std::move(_promise);
+        promise.addResult(std::move(result));
+        promise.finish();
     }
 
-    void dropSocket() {
-        if (!_socket) return;
-        _socket->disconnect(this);
-        _socket->abort();
-        _socket->deleteLater();
-        _socket = nullptr;
-    }
-
+    std::shared_ptr<CurlLoop> _loop;  // outlives the transfer, also past the client
     QByteArray _verb;
     QUrl _url;
     QByteArray _body;
     QByteArray _contentType;
     HttpRequestOptions _options;
+    QString _caFile;
+    QDeadlineTimer _deadline;
     QPromise<HttpResult> _promise;
-    QTimer _deadline;
-    QPointer<QTcpSocket> _socket;
+    QFuture<HttpResult> _future;
+    CURL* _easy = nullptr;
+    curl_slist* _headers = nullptr;
+    char _errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<HttpResponseReader> _reader;
     int _redirects = 0;
     bool _done = false;
@@ -183,7 +220,9 @@ private:
 
 }  // namespace
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent), _loop(CurlLoop::forThisThread()) {}
+
+HttpClient::~HttpClient() = default;
 
 QFuture<HttpResult> HttpClient::get(const QUrl& url, const HttpRequestOptions& options) {
     return send(QByteArrayLiteral("GET"), url, {}, options);
@@ -196,7 +235,7 @@ QFuture<HttpResult> HttpClient::post(const QUrl& url, const QByteArray& body,
 
 QFuture<HttpResult> HttpClient::send(const QByteArray& verb, const QUrl& url,
                                      const QByteArray& body, const HttpRequestOptions& options) {
-    auto* exchange = new Exchange(this, verb, url, body, options);
+    auto* exchange = new Exchange(this, _loop, verb, url, body, options, _caFile);
     return exchange->future();
 }
 

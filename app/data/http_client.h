@@ -1,15 +1,17 @@
-// A small HTTP/1.1 client on the event loop: one total time-out per request,
+// A small HTTP client on the event loop: one total time-out per request,
 // success only on the status codes the caller names, a cap on the response body
 // (as inflated, for a compressed one), TLS verification left on, no cookies;
-// besides the caller's Content-Type it sends only Host, User-Agent,
-// Accept-Encoding: gzip and Connection: close. Redirects are followed, never
-// from HTTPS to HTTP.
+// besides the caller's Content-Type it sends only Host, User-Agent, Accept and
+// Accept-Encoding: gzip, deflate. Redirects are followed, never from HTTPS to
+// HTTP.
 //
-// It speaks HTTP/1.1 itself over QTcpSocket / QSslSocket, one connection per
-// request, so that every answer that does not add up fails the call: a body
-// cut off or framed wrongly, invalid or cut-off compressed data.
-// QNetworkAccessManager (Qt 6.4) reports a cut-off or malformed chunked body,
-// and a cut-off gzip body, as a complete answer.
+// The transport is libcurl (connection reuse, HTTP/2, IPv6 with fallback, the
+// proxies of the environment: http_proxy, https_proxy, no_proxy), on the
+// thread's event loop (CurlLoop). The answer is checked by HttpResponseReader,
+// so that every answer that does not add up fails the call: a body cut off or
+// framed wrongly (curl), invalid or cut-off compressed data, lengths that
+// disagree (the reader). QNetworkAccessManager (Qt 6.4) reports a cut-off or
+// malformed chunked body, and a cut-off gzip body, as a complete answer.
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +23,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 
 namespace olvani {
 
@@ -48,10 +51,13 @@ struct HttpResult {
     bool failed() const { return outcome == Outcome::failed; }
 };
 
+class CurlLoop;
+
 class HttpClient : public QObject {
     Q_OBJECT
 public:
     explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
 
     // The returned future always finishes with a result (it carries no exception);
     // it is cancelled only when the client is destroyed first.
@@ -59,9 +65,16 @@ public:
     QFuture<HttpResult> post(const QUrl& url, const QByteArray& body,
                              const HttpRequestOptions& options = {});
 
+    // The certificate authorities (a PEM file) that HTTPS servers must be signed by
+    // instead of the system's store; empty: the system's store. For tests.
+    void setCaCertificatesFile(const QString& pemFile) { _caFile = pemFile; }
+
 private:
     QFuture<HttpResult> send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                              const HttpRequestOptions& options);
+
+    std::shared_ptr<CurlLoop> _loop;
+    QString _caFile;
 };
 
 }  // namespace olvani

@@ -1,14 +1,13 @@
-// Reads one HTTP/1.1 response from the bytes of a connection, strictly: the
-// status line and headers, the body framed by Content-Length, by chunks or by
-// the end of the connection, and a gzip or deflate body inflated as it
-// arrives. Whatever does not add up (a malformed or cut-off chunk, fewer bytes
-// than announced, invalid or cut-off compressed data, a body larger than the
-// cap once inflated) fails the response with a message saying what.
+// Checks and decodes one HTTP response as the transport (libcurl) hands it over:
+// the head line by line, then the body with its framing (chunks, length) already
+// taken off. What libcurl lets through is caught here: a gzip or deflate body cut
+// off before the end of its compressed stream, Content-Length fields that
+// disagree, a content coding we do not speak. The body is inflated here too, so
+// that the cap counts it as inflated and a cut-off stream fails the response.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 
 #include <memory>
@@ -25,45 +24,34 @@ public:
     HttpResponseReader(const HttpResponseReader&) = delete;
     HttpResponseReader& operator=(const HttpResponseReader&) = delete;
 
-    // The next bytes from the connection. Bytes after a complete response are ignored.
-    State feed(QByteArrayView bytes);
-    // The peer closed the connection: that ends a body without a length, or cuts one off.
-    State closed();
+    // One line of the head, with or without its CR LF: a status line ("HTTP/1.1 200 OK",
+    // "HTTP/2 200") starts a head, which replaces any before it (an interim 1xx answer), and
+    // the empty line ends it.
+    State headerLine(QByteArrayView line);
+    // The next bytes of the body as the transport framed them off.
+    State body(QByteArrayView bytes);
+    // The transport has delivered the whole body.
+    State finish();
 
     State state() const { return _state; }
-    int status() const { return _status; }  // 0 until the status line is read
-    // The value of a header (the first, when it came more than once); empty when absent.
-    QByteArray header(QByteArrayView name) const;
-    const QByteArray& body() const { return _body; }
+    int status() const { return _status; }  // 0 until a status line is read
+    const QByteArray& bodyBytes() const { return _body; }
     QByteArray takeBody() { return std::move(_body); }
     const QString& error() const { return _error; }
 
 private:
-    enum class Framing { none, length, chunked, untilClose };
-    enum class ChunkStep { size, data, dataEnd, trailer };
     class Inflater;
 
-    bool readHead();
     bool startBody();
-    bool readBody();
-    bool readChunked();
-    bool deliver(QByteArrayView raw);
     bool append(QByteArrayView decoded);
-    bool finishBody();
-    // Takes one line (without its CR LF or LF) from the buffer; false when none is whole yet.
-    bool takeLine(QByteArray* line);
     bool fail(const QString& message);
 
     qint64 _maxBodyBytes;
     State _state = State::head;
-    QByteArray _buffer;  // received, not yet consumed
-    qsizetype _pos = 0;  // start of the unconsumed bytes in _buffer
     int _status = 0;
-    QList<std::pair<QByteArray, QByteArray>> _headers;  // names lower-cased
-    Framing _framing = Framing::none;
-    qint64 _remaining = 0;  // of the Content-Length, or of the current chunk
-    ChunkStep _chunkStep = ChunkStep::size;
-    qsizetype _trailerBytes = 0;
+    QByteArray _encodings;  // every Content-Encoding value, comma-joined
+    QByteArray _lengths;    // every Content-Length value, comma-joined
+    qsizetype _headBytes = 0;
     std::unique_ptr<Inflater> _inflater;
     qint64 _compressedBytes = 0;
     QByteArray _body;

@@ -2,6 +2,7 @@
 
 #include "data/http_client.h"
 #include "data/local_prefs.h"
+#include "data/service_base_url.h"
 #include "olvani/build_config.h"
 
 #include <QTimer>
@@ -14,22 +15,14 @@ namespace {
 
 const QString favouriteKey = QStringLiteral("favouriteStation");
 
-QString withoutTrailingSlash(QString url) {
-    while (url.endsWith(u'/')) url.chop(1);
-    return url;
-}
-
 }  // namespace
 
 LiveRadioService::LiveRadioService(QObject* parent) : LiveRadioService(LiveRadioConfig{}, parent) {}
 
 LiveRadioService::LiveRadioService(LiveRadioConfig config, QObject* parent)
     : QObject(parent), _config(std::move(config)), _http(new HttpClient(this)) {
-    if (_config.apiBaseUrl.isEmpty()) _config.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
-    if (_config.streamBaseUrl.isEmpty())
-        _config.streamBaseUrl = QString::fromUtf8(build::streamBaseUrl);
-    _config.apiBaseUrl = withoutTrailingSlash(_config.apiBaseUrl);
-    _config.streamBaseUrl = withoutTrailingSlash(_config.streamBaseUrl);
+    _config.apiBaseUrl = serviceBaseUrl(_config.apiBaseUrl, build::apiBaseUrl);
+    _config.streamBaseUrl = serviceBaseUrl(_config.streamBaseUrl, build::streamBaseUrl);
     if (!_config.clock) _config.clock = [] { return QDateTime::currentDateTime(); };
 }
 

@@ -16,10 +16,7 @@ namespace olvani {
 class FmBaseHandler;
 class MprisPlayer;
 
-// What the media controls offer the desktop. The phones' notification settings
-// (channel, icon, accent colour, badge, ongoing flag, foreground service, artwork
-// size, seek intervals) have no desktop counterpart: the desktop draws its media
-// controls itself.
+// What the media controls offer the desktop, which draws the controls itself.
 struct AudioServiceConfig {
     bool canRaise = true;  // the desktop may bring the window forward (MPRIS CanRaise)
     QString desktopEntry;  // the .desktop file's base name (MPRIS DesktopEntry)

@@ -58,7 +58,6 @@ PlaybackState FmBaseHandler::_stateNow() const {
     PlaybackState state;
     state.controls = {_player->playing() ? MediaControl::pause() : MediaControl::play(),
                       MediaControl::stop()};
-    // A phone's collapsed notification shows controls 0 and 1; the desktop has no such view.
     state.systemActions = {MediaAction::play, MediaAction::pause, MediaAction::stop};
     state.processingState = _player->processingState();
     state.playing = _player->playing();

@@ -11,7 +11,7 @@
 
 namespace olvani {
 
-enum class MediaAction { play, pause, stop, playPause, seek, skipToNext, skipToPrevious };
+enum class MediaAction { play, pause, stop };
 
 // A control button of the media controls, with its standard icon name.
 struct MediaControl {

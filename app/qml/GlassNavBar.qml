@@ -1,5 +1,5 @@
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The frosted bottom navigation bar: one item per entry, the current one on a
 // violet pill; the highlight moves in 300 ms (ease-out cubic).
@@ -10,7 +10,6 @@ Item {
     property list<NavItemData> items
     // The content behind the bar, blurred where the renderer can.
     property Item blurSource
-    property real bottomInset: 0
     signal itemTapped(int index)
 
     readonly property real itemWidth: width / Math.max(1, items.length)
@@ -26,7 +25,7 @@ Item {
         return source.mapFromItem(nav, 0, 0, nav.width, nav.height)
     }
 
-    height: Theme.navBarHeight + bottomInset
+    height: Theme.navBarHeight
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navigation"
 
@@ -34,7 +33,7 @@ Item {
         objectName: "frostedBlur"
         anchors.fill: parent
         active: nav.canBlur
-        source: "FrostedBlur.qml"
+        source: "shared/FrostedBlur.qml"
         onLoaded: {
             item.source = Qt.binding(() => nav.blurSource)
             item.sourceRect = Qt.binding(() => nav.blurRect)
@@ -86,6 +85,18 @@ Item {
 
                 Behavior on tint { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
 
+                // The hover look: a faint pill where the highlight would be.
+                Rectangle {
+                    objectName: "hoverVeil"
+                    y: 10
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: highlight.width
+                    height: highlight.height
+                    radius: highlight.radius
+                    color: Theme.hoverVeil
+                    visible: target.containsMouse
+                }
+
                 Rectangle {
                     anchors.centerIn: column
                     width: column.width + 16
@@ -114,9 +125,9 @@ Item {
                         font.bold: entry.current
                     }
                 }
-                MouseArea {
+                PointerTarget {
+                    id: target
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
                     onClicked: nav.itemTapped(entry.index)
                 }
             }

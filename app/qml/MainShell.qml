@@ -1,25 +1,20 @@
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // The home screen: three tabs kept alive in a stack, the mini player above the
-// floating navigation bar on the tabs other than the radio tab, and the toast.
+// floating navigation bar on the tabs other than the radio tab.
 FocusScope {
     id: shell
     objectName: "mainShell"
     readonly property alias shellState: st
     readonly property alias radioTab: radio
     readonly property alias shellBar: shellBar
-    // The system's bottom inset (none on the desktop).
-    property real bottomInset: 0
 
     focus: true
 
     MainShellState {
         id: st
-        // Next, Previous and Play from the desktop or the keyboard play through the
-        // visible mini player, as a tap on the station's card would.
-        onPlayStationRequested: (id) => (st.tab === 0 ? radio.miniPlayer : shellBar).barState.playStationById(id, true)
     }
 
     Item {
@@ -34,17 +29,15 @@ FocusScope {
 
             PlayerScreen {
                 id: radio
-                service: st.service
-                bottomInset: Theme.navBarRoom + shell.bottomInset
                 onOpenExtras: st.tab = 2
             }
             SongRequestScreen {
                 objectName: "requestsTab"
-                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
+                bottomRoom: Theme.navBarRoom + shellBar.height + 16
             }
             WeatherMapScreen {
                 objectName: "weatherTab"
-                bottomInset: Theme.navBarRoom + shell.bottomInset + shellBar.height + 16
+                bottomRoom: Theme.navBarRoom + shellBar.height + 16
             }
         }
     }
@@ -54,15 +47,13 @@ FocusScope {
         id: shellBar
         objectName: "shellMiniPlayer"
         visible: st.tab !== 0
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + shell.bottomInset + 8 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + 8 }
         width: Math.min(parent.width - 24, Theme.contentMaxWidth)
-        service: st.service
     }
 
     GlassNavBar {
         id: nav
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        bottomInset: shell.bottomInset
         currentIndex: st.tab
         blurSource: content
         onItemTapped: (index) => st.onNavTap(index)
@@ -73,14 +64,15 @@ FocusScope {
         ]
     }
 
-    ToastHost {
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: nav.top; bottomMargin: st.tab === 0 ? 12 : 96 }
-        maxWidth: Math.min(560, shell.width - 32)
-    }
+    // Where the window's snack bar sits over the shell: above the navigation bar, and on
+    // the other tabs above their mini player too.
+    readonly property real toastRoom: nav.height + (st.tab === 0 ? 12 : 96)
 
-    // Space plays and pauses when the keyboard focus is on no control; a focused
-    // control takes Space itself (it presses that control).
-    Keys.onSpacePressed: (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+    // Play/pause through the visible mini player: the window's Space that no
+    // focused control takes.
+    function togglePlay() {
+        (st.tab === 0 ? radio.miniPlayer : shellBar).barState.togglePlay()
+    }
 
     Shortcut {
         sequence: "Ctrl+R"
@@ -90,6 +82,6 @@ FocusScope {
     Shortcut { sequence: "Ctrl+1"; context: Qt.WindowShortcut; onActivated: st.onNavTap(0) }
     Shortcut { sequence: "Ctrl+2"; context: Qt.WindowShortcut; onActivated: st.onNavTap(1) }
     Shortcut { sequence: "Ctrl+3"; context: Qt.WindowShortcut; onActivated: st.onNavTap(2) }
-    Shortcut { sequence: "Ctrl+Right"; context: Qt.WindowShortcut; onActivated: st.stepStation(1) }
-    Shortcut { sequence: "Ctrl+Left"; context: Qt.WindowShortcut; onActivated: st.stepStation(-1) }
+    Shortcut { sequence: "Ctrl+Right"; context: Qt.WindowShortcut; onActivated: RadioSession.next() }
+    Shortcut { sequence: "Ctrl+Left"; context: Qt.WindowShortcut; onActivated: RadioSession.previous() }
 }

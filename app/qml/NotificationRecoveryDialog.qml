@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 // Explains once why notifications matter and offers the desktop's notification settings.
 // Closing it in any other way (Escape, a tap outside) is "Später".
@@ -58,31 +58,68 @@ Dialog {
         lineHeight: 1.2
     }
 
+    // The panel and the scrim are the app's own: the style's draw their shadow through a
+    // shader that the software renderer lacks, which left the panel out entirely.
+    background: Rectangle {
+        objectName: "recoveryPanel"
+        radius: 20
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.hairline
+    }
+    Overlay.modal: Rectangle {
+        objectName: "recoveryScrim"
+        color: Theme.scrim
+    }
+
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        Button {
+        padding: 12
+        background: Item {}
+        DialogAction {
             id: later
             objectName: "recoveryLater"
             text: "Später"
-            flat: true
-            Material.foreground: Theme.textDim
-            Accessible.name: "Später"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            tint: Theme.textDim
             onClicked: dialog.appState.recoveryLater()
-            FocusRing {}
         }
-        Button {
+        DialogAction {
             objectName: "recoveryActivate"
             text: "Aktivieren"
-            flat: true
             focus: true
-            Material.foreground: Theme.accent
-            Accessible.name: "Aktivieren"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            tint: Theme.accent
             onClicked: dialog.appState.recoveryActivate()
-            FocusRing {}
         }
+    }
+
+    // A text button of the dialog, its text as written (the style would put it in capitals).
+    component DialogAction: Button {
+        id: action
+        property color tint
+        flat: true
+        font.capitalization: Font.MixedCase
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        Accessible.name: text
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        contentItem: Text {
+            text: action.text
+            font: action.font
+            color: action.tint
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            implicitWidth: 88
+            implicitHeight: 40
+            radius: 10
+            color: action.down ? Theme.alpha(action.tint, 0.24)
+                 : action.hovered ? Theme.alpha(action.tint, 0.14) : "transparent"
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        FocusRing {}
     }
 }

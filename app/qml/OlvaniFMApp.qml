@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import OlvaniFM
+import de.olvani.OlvaniFM
 
 ApplicationWindow {
     id: app
@@ -23,16 +23,37 @@ ApplicationWindow {
         id: rootState
     }
 
+    // The size above on a first start, fitted to the screen; later the last one.
+    WindowPlacement {
+        window: app
+    }
+
+    // A click leaves no keyboard focus on a control the user is not looking at.
+    PointerFocus {
+        window: app
+    }
+
     RouteHost {
         id: routeHost
         anchors.fill: parent
         focus: true
         Component.onCompleted: Routes.host = routeHost
+        // Space plays and pauses, over the home screen and every route, unless the
+        // focused control takes it (a text field, a button reached with Tab).
+        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) shell.togglePlay() }
 
         MainShell {
+            id: shell
             anchors.fill: parent
             focus: true
         }
+    }
+
+    // Snack bars over whatever lies on top: the home screen, a sheet or a page.
+    ToastHost {
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+        anchors.bottomMargin: routeHost.depth > 0 ? 24 : shell.toastRoom
+        maxWidth: Math.min(560, app.width - 32)
     }
 
     NotificationRecoveryDialog {

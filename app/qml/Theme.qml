@@ -58,6 +58,10 @@ QtObject {
     readonly property int navBarRoom: 86             // kept free above the bottom edge for the bar
     readonly property int cardRadius: 18
     readonly property real focusWidth: 2.5
+    // The pointer over a control: a light veil over its shape.
+    readonly property color hoverVeil: "#1AFFFFFF"
+    // How long the pointer rests on a control before its tooltip shows (the desktop's usual).
+    readonly property int toolTipDelay: 700
     readonly property int fontSmall: 11
     readonly property int fontBody: 13
 

@@ -1,11 +1,18 @@
-// The process-wide globals that start-up leaves behind: the one audio handler
-// and the audio-status notice. They live in one observable object, so every
-// view binds to the same values and sees each change when it happens.
+// The process-wide globals that start-up leaves behind: the audio-status notice
+// and the services the view states use beside the radio session (song requests,
+// weather). They live in one observable object, so every view binds to the same
+// values and sees each change when it happens. The one audio handler is the
+// radio session's.
 #pragma once
+
+#include "data/song_request_service.h"
+#include "data/weather_service.h"
+#include "session/radio_session.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QQmlEngine;
@@ -29,9 +36,12 @@ public:
     static AppGlobals* instance();
     static AppGlobals* create(QQmlEngine*, QJSEngine*);
 
-    // Assigned once by start-up before the first view exists (tests assign their own).
-    FmBaseHandler* audioHandler() const { return _audioHandler; }
-    void setAudioHandler(FmBaseHandler* handler) { _audioHandler = handler; }
+    // Assigned by start-up before the first view exists (tests assign their own); the
+    // view states that QML creates take them from here.
+    SongRequestService* songRequests() const { return _songRequests; }
+    void setSongRequests(SongRequestService* service) { _songRequests = service; }
+    WeatherService* weather() const { return _weather; }
+    void setWeather(WeatherService* service) { _weather = service; }
 
     bool audioServiceReady() const { return _audioServiceReady; }
     void setAudioServiceReady(bool ready);
@@ -50,16 +60,18 @@ private:
     // Not default-constructible, so QML takes the one instance from create().
     explicit AppGlobals(QObject* parent) : QObject(parent) {}
 
-    FmBaseHandler* _audioHandler = nullptr;
+    QPointer<SongRequestService> _songRequests;
+    QPointer<WeatherService> _weather;
     bool _audioServiceReady = false;
     bool _showAudioStatus = false;
     QString _audioStatusText;
     quint32 _audioStatusColor = 0xFFFF9800;
 };
 
-// The one audio handler of the process.
+// The one audio handler of the process: the radio session's.
 inline FmBaseHandler* audioHandler() {
-    return AppGlobals::instance()->audioHandler();
+    const RadioSession* session = RadioSession::instance();
+    return session ? session->handler() : nullptr;
 }
 
 }  // namespace olvani

@@ -2,8 +2,12 @@
 #pragma once
 
 #include "data/live_radio_service.h"
+#include "session/radio_session.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace olvani {
 
@@ -11,7 +15,17 @@ struct LiveRadioServiceForeign {
     Q_GADGET
     QML_FOREIGN(olvani::LiveRadioService)
     QML_NAMED_ELEMENT(LiveRadioService)
-    QML_UNCREATABLE("The main shell owns the service")
+    QML_UNCREATABLE("The radio session owns the service")
+};
+
+// The one radio session, as start-up (or a test) created it.
+struct RadioSessionForeign {
+    Q_GADGET
+    QML_FOREIGN(olvani::RadioSession)
+    QML_NAMED_ELEMENT(RadioSession)
+    QML_SINGLETON
+public:
+    static RadioSession* create(QQmlEngine*, QJSEngine*);
 };
 
 }  // namespace olvani

@@ -22,16 +22,21 @@ def _walk(node, depth=0):
             yield from _walk(child, depth + 1)
 
 
-def _app_nodes(app_name):
+# The app's name on the accessibility bus: its id; builds from before the id named it after
+# the binary, so that a benchmark of an older build beside a newer one finds both.
+APP_NAMES = ("de.olvani.OlvaniFM", "olvani-fm")
+
+
+def _app_nodes(app_names):
     import pyatspi
 
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name == app_name:
+        if app is not None and app.name in app_names:
             yield from _walk(app)
 
 
-def _locate(keys, key_of, what, app_name, timeout):
+def _locate(keys, key_of, what, app_names, timeout):
     """Screen rectangles (x, y, w, h) by key, once every key is on screen; key_of(node) gives a
     node's key or None."""
     import pyatspi
@@ -41,7 +46,7 @@ def _locate(keys, key_of, what, app_name, timeout):
     while time.monotonic() < deadline:
         found = {}
         try:
-            for node in _app_nodes(app_name):
+            for node in _app_nodes(app_names):
                 try:
                     key = key_of(node)
                     if key is None or key in found:
@@ -60,7 +65,7 @@ def _locate(keys, key_of, what, app_name, timeout):
     raise RuntimeError(f"{what} not found through AT-SPI: {', '.join(missing)}")
 
 
-def locate_cards(station_names, app_name="olvani-fm", timeout=30.0):
+def locate_cards(station_names, app_names=APP_NAMES, timeout=30.0):
     """Screen rectangles of the station cards, by station name."""
     import pyatspi
 
@@ -70,10 +75,10 @@ def locate_cards(station_names, app_name="olvani-fm", timeout=30.0):
         name = node.name or ""
         return next((s for s in station_names if name.startswith(s + ",")), None)
 
-    return _locate(station_names, key_of, "cards", app_name, timeout)
+    return _locate(station_names, key_of, "cards", app_names, timeout)
 
 
-def locate_named(names, app_name="olvani-fm", timeout=30.0):
+def locate_named(names, app_names=APP_NAMES, timeout=30.0):
     """Screen rectangles of the controls with these accessible names (text fields and buttons,
     not their labels)."""
     import pyatspi
@@ -83,13 +88,13 @@ def locate_named(names, app_name="olvani-fm", timeout=30.0):
     def key_of(node):
         return node.name if node.name in names and node.getRole() in roles else None
 
-    return _locate(names, key_of, "controls", app_name, timeout)
+    return _locate(names, key_of, "controls", app_names, timeout)
 
 
-def has_node_starting(prefix, app_name="olvani-fm"):
+def has_node_starting(prefix, app_names=APP_NAMES):
     """Whether the app's tree holds a node whose accessible name starts with prefix."""
     try:
-        for node in _app_nodes(app_name):
+        for node in _app_nodes(app_names):
             try:
                 if (node.name or "").startswith(prefix):
                     return True

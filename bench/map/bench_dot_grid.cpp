@@ -5,7 +5,7 @@
 // Run: build/<dir>/bench/map/bench_dot_grid [--benchmark_filter=...]
 #include "core/geo.h"
 #include "core/germany_states.h"
-#include "ui/map_painters.h"
+#include "ui/weather/map_painters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,8 @@
 #include "playback/audio_player.h"
 #include "playback/audio_service.h"
 #include "playback/fm_base_handler.h"
+#include "session/radio_session.h"
 #include "test_http_server.h"
-#include "ui/app_globals.h"
-#include "ui/main_shell_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
@@ -79,18 +78,18 @@ int main(int argc, char** argv) {
 
     FmBaseHandler* handler = AudioService::init([] { return new OlvaniAudioHandler(); });
     handler->player()->setAudioSink(sinkDescription);
-    AppGlobals::instance()->setAudioHandler(handler);
     LiveRadioConfig config;
     config.apiBaseUrl = config.streamBaseUrl = server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
+    RadioSession session(handler, config);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1280, 800);
     QQmlComponent component(&engine);
-    component.setData("import OlvaniFM\nMainShell {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
+    component.setData("import de.olvani.OlvaniFM\nMainShell {}\n",
+                      QUrl(QStringLiteral("qrc:/bench.qml")));
     auto* shell = qobject_cast<QQuickItem*>(component.create());
     if (!shell) {
         std::fprintf(stderr, "MainShell: %s\n", qPrintable(component.errorString()));
@@ -99,7 +98,6 @@ int main(int argc, char** argv) {
     shell->setParentItem(window.contentItem());
     shell->setSize({1280, 800});
     window.show();
-    auto* shellState = qvariant_cast<MainShellState*>(shell->property("shellState"));
     if (!waitUntil([&] { return handler->canSkip(); })) return 2;
 
     const auto playing = [&](const QString& id) {
@@ -107,7 +105,7 @@ int main(int argc, char** argv) {
     };
     // Back to the silent station, playing, and quiet at the monitor.
     const auto backToSilence = [&] {
-        if (!playing(u"pop"_qs)) shellState->stepStation(-1);
+        if (!playing(u"pop"_qs)) session.previous();
         waitUntil([&] { return playing(u"pop"_qs); });
         spin(300);
         waitForSilence(probe);
@@ -129,7 +127,7 @@ int main(int argc, char** argv) {
         QEventLoop keyLoop;
         probe.arm(&keyLoop);
         const qint64 k0 = nowNs();
-        shellState->stepStation(1);  // what Ctrl+Right calls
+        session.next();  // what Ctrl+Right calls
         const double k = waitForSound(keyLoop, probe, k0);
         if (k >= 0) keyboard.values.push_back(k);
     }

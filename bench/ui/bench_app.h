@@ -2,7 +2,7 @@
 // process's CPU time.
 #pragma once
 
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

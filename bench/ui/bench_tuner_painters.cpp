@@ -4,7 +4,7 @@
 // of an open tuner. In-process figures: they stand beside the whole-app
 // measurement of the tuner, not in its place.
 // Run: build/<dir>/bench/ui/bench_tuner_painters [--benchmark_filter=...]
-#include "ui/tuner_painters.h"
+#include "ui/tuner/tuner_painters.h"
 
 #include <benchmark/benchmark.h>
 

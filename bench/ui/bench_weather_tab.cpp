@@ -12,11 +12,11 @@
 #include "core/germany_states.h"
 #include "core/weather_map.h"
 #include "find_item.h"
-#include "startup.h"
-#include "ui/bundesland_detail_screen_state.h"
+#include "startup/startup.h"
 #include "ui/main_shell_state.h"
-#include "ui/map_painters.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
+#include "ui/weather/map_painters.h"
+#include "ui/weather/weather_map_screen_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>

@@ -1,10 +1,12 @@
 // The HTTP client against a real loopback server: success codes, total
-// time-out, body cap, dropped connections, content and framing errors,
-// redirects, no cookies.
+// time-out (and how precisely it ends), body cap, dropped connections, content
+// and framing errors, redirects, TLS, connection reuse, proxies from the
+// environment, no cookies.
 #include "data/http_client.h"
 #include "data/http_response.h"
 #include "test_http_server.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QProcess>
 #include <QSignalSpy>
@@ -74,6 +76,38 @@ ScriptedResponse chunked(const QByteArray& framed, bool gzip = false) {
     return r;
 }
 
+// A self-signed certificate for `name` ("IP:127.0.0.1") in `dir` (cert.pem, key.pem) and
+// the server side's TLS configuration with it; false when the test cannot go on (skipped
+// without openssl or a TLS back end for the test server).
+bool makeCertificate(const QTemporaryDir& dir, const QString& name, QSslConfiguration* server) {
+    if (!QSslSocket::supportsSsl()) {
+        QTest::qSkip("no TLS back end for the test server", __FILE__, __LINE__);
+        return false;
+    }
+    QProcess openssl;
+    openssl.setWorkingDirectory(dir.path());
+    openssl.start(u"openssl"_qs,
+                  {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
+                   u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"1"_qs,
+                   u"-subj"_qs, u"/CN=Olvani test"_qs, u"-addext"_qs, u"subjectAltName="_qs + name,
+                   u"-keyout"_qs, u"key.pem"_qs, u"-out"_qs, u"cert.pem"_qs});
+    if (!openssl.waitForStarted()) {
+        QTest::qSkip("openssl is needed to make a test certificate", __FILE__, __LINE__);
+        return false;
+    }
+    const bool made = openssl.waitForFinished() && openssl.exitCode() == 0;
+    const auto certificates = QSslCertificate::fromPath(dir.filePath(u"cert.pem"_qs));
+    QFile keyFile(dir.filePath(u"key.pem"_qs));
+    if (!made || certificates.size() != 1 || !keyFile.open(QIODevice::ReadOnly)) {
+        QTest::qFail("openssl made no certificate", __FILE__, __LINE__);
+        return false;
+    }
+    *server = QSslConfiguration::defaultConfiguration();
+    server->setLocalCertificate(certificates.first());
+    server->setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+    return true;
+}
+
 QByteArray inChunks(const QByteArray& data, qsizetype size) {
     QByteArray out;
     for (qsizetype i = 0; i < data.size(); i += size) {
@@ -87,6 +121,13 @@ QByteArray inChunks(const QByteArray& data, qsizetype size) {
 class TestHttpClient : public QObject {
     Q_OBJECT
 private slots:
+    // Only the proxies a test sets are in effect.
+    void initTestCase() {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                 "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            qunsetenv(name);
+    }
+
     void outcomes_data() {
         QTest::addColumn<ScriptedResponse>("response");
         QTest::addColumn<QList<int>>("successCodes");
@@ -181,14 +222,14 @@ private slots:
             << chunked("3\r\n[1,\r\n2\r\n2]\r\n") << QByteArray() << u"cut off"_qs;
         QTest::newRow("chunked cut off after the last chunk")
             << chunked("2\r\n[]\r\n0\r\n") << QByteArray() << u"cut off"_qs;
-        QTest::newRow("malformed chunk size") << chunked("3\r\n[1,\r\nzz\r\n2]\r\n0\r\n\r\n")
-                                              << QByteArray() << u"malformed chunked body"_qs;
+        QTest::newRow("malformed chunk size")
+            << chunked("3\r\n[1,\r\nzz\r\n2]\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
         QTest::newRow("chunk longer than its size")
-            << chunked("3\r\n[1,2]\r\n0\r\n\r\n") << QByteArray() << u"malformed chunked body"_qs;
-        QTest::newRow("chunk size overflows") << chunked("fffffffffffffffff\r\nx\r\n0\r\n\r\n")
-                                              << QByteArray() << u"malformed chunked body"_qs;
+            << chunked("3\r\n[1,2]\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
+        QTest::newRow("chunk size overflows")
+            << chunked("fffffffffffffffff\r\nx\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
         QTest::newRow("negative chunk size")
-            << chunked("-3\r\nabc\r\n0\r\n\r\n") << QByteArray() << u"malformed chunked body"_qs;
+            << chunked("-3\r\nabc\r\n0\r\n\r\n") << QByteArray() << u"chunked"_qs;
         QTest::newRow("chunked over the cap")
             << chunked(inChunks(QByteArray(70000, ' '), 8192)) << QByteArray() << u"larger than"_qs;
         ScriptedResponse conflicting = ScriptedResponse::json("[1]");
@@ -218,22 +259,64 @@ private slots:
         }
     }
 
-    // The reader gives the same verdicts however the bytes arrive: here one at a time.
-    void readerByteByByte_data() { contentErrors_data(); }
+    // The reader's own verdicts on what the transport hands it, the body one byte at a time:
+    // inflating across any split, the end of the compressed stream, the head's fields.
+    void readerByteByByte_data() {
+        QTest::addColumn<QList<QByteArray>>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected");  // of a success
+        QTest::addColumn<QString>("errorPart");    // of a failure; empty: a success
+        const QByteArray json = "[{\"id\":\"jazz\"}]";
+        const QByteArray packed = gzip(json);
+        const QList<QByteArray> gz{"HTTP/1.1 200 OK\r\n", "Content-Encoding: gzip\r\n", "\r\n"};
+        QTest::newRow("gzip") << gz << packed << json << QString();
+        QTest::newRow("two gzip members") << gz << packed + packed << json + json << QString();
+        QTest::newRow("interim answer first")
+            << QList<QByteArray>{"HTTP/1.1 100 Continue", "", "HTTP/1.1 200 OK",
+                                 "content-encoding: gzip", ""}
+            << packed << json << QString();
+        QTest::newRow("HTTP/2 head, deflate")
+            << QList<QByteArray>{"HTTP/2 200", "content-encoding: deflate", ""}
+            << QByteArray(qCompress(json).mid(4)) << json << QString();
+        QTest::newRow("same length twice")
+            << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Length: 3", "Content-Length: 3", ""}
+            << QByteArray("[1]") << QByteArray("[1]") << QString();
+        QTest::newRow("gzip cut off")
+            << gz << packed.left(packed.size() - 4) << QByteArray() << u"cut off"_qs;
+        QTest::newRow("junk after gzip")
+            << gz << packed + "junk" << QByteArray() << u"invalid gzip"_qs;
+        QTest::newRow("junk after deflate")
+            << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Encoding: deflate", ""}
+            << QByteArray(qCompress(json).mid(4) + "x") << QByteArray() << u"after the end"_qs;
+        QTest::newRow("lengths disagree")
+            << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Length: 3", "Content-Length: 2", ""}
+            << QByteArray("[1]") << QByteArray() << u"invalid Content-Length"_qs;
+        QTest::newRow("two codings")
+            << QList<QByteArray>{"HTTP/1.1 200 OK", "Content-Encoding: gzip, gzip", ""} << packed
+            << QByteArray() << u"unsupported content coding"_qs;
+        QTest::newRow("inflates past the cap")
+            << gz << gzip(QByteArray(1024, ' '), 65) << QByteArray() << u"larger than"_qs;
+        QTest::newRow("no status line")
+            << QList<QByteArray>{"Content-Length: 3", ""} << QByteArray("[1]") << QByteArray()
+            << u"not an HTTP response"_qs;
+    }
     void readerByteByByte() {
-        QFETCH(ScriptedResponse, response);
+        QFETCH(QList<QByteArray>, head);
+        QFETCH(QByteArray, body);
         QFETCH(QString, errorPart);
-        const QByteArray wire = response.wire();
         HttpResponseReader reader(65536);
-        for (qsizetype i = 0; i < wire.size(); ++i) reader.feed(QByteArrayView(wire).sliced(i, 1));
-        reader.closed();
+        for (const QByteArray& line : head) reader.headerLine(line);
+        for (qsizetype i = 0; i < body.size(); ++i) reader.body(QByteArrayView(body).sliced(i, 1));
+        reader.headerLine("X-Trailer: after a chunked body\r\n");  // ignored
+        reader.finish();
         if (errorPart.isEmpty()) {
             QVERIFY2(reader.state() == HttpResponseReader::State::complete,
                      qPrintable(reader.error()));
-            QTEST(reader.body(), "body");
+            QTEST(reader.bodyBytes(), "expected");
         } else {
             QVERIFY(reader.state() == HttpResponseReader::State::failed);
             QVERIFY2(reader.error().contains(errorPart), qPrintable(reader.error()));
+            QVERIFY(reader.bodyBytes().isEmpty());
         }
     }
 
@@ -281,38 +364,17 @@ private slots:
     void tlsVerification() {
         QFETCH(QString, certifiedName);
         QFETCH(bool, trusted);
-        if (!QSslSocket::supportsSsl()) QSKIP("no TLS back end");
         QTemporaryDir dir;
-        QProcess openssl;
-        openssl.setWorkingDirectory(dir.path());
-        openssl.start(
-            u"openssl"_qs,
-            {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
-             u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"1"_qs, u"-subj"_qs,
-             u"/CN=Olvani test"_qs, u"-addext"_qs, u"subjectAltName="_qs + certifiedName,
-             u"-keyout"_qs, u"key.pem"_qs, u"-out"_qs, u"cert.pem"_qs});
-        if (!openssl.waitForStarted()) QSKIP("openssl is needed to make a test certificate");
-        QVERIFY(openssl.waitForFinished() && openssl.exitCode() == 0);
-        const auto certificates = QSslCertificate::fromPath(dir.filePath(u"cert.pem"_qs));
-        QCOMPARE(certificates.size(), 1);
-        QFile keyFile(dir.filePath(u"key.pem"_qs));
-        QVERIFY(keyFile.open(QIODevice::ReadOnly));
-        QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
-        serverSide.setLocalCertificate(certificates.first());
-        serverSide.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+        QSslConfiguration serverSide;
+        if (!makeCertificate(dir, certifiedName, &serverSide)) return;
 
         TestHttpServer server;
         QVERIFY(server.listenTls(serverSide));
         server.setResponse("/doc", ScriptedResponse::json("[1]"));
-        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-        if (trusted) {
-            QSslConfiguration withTestAuthority = before;
-            withTestAuthority.addCaCertificate(certificates.first());
-            QSslConfiguration::setDefaultConfiguration(withTestAuthority);
-        }
         HttpClient client;
+        // Not trusted: the system's store, which has never heard of this authority.
+        if (trusted) client.setCaCertificatesFile(dir.filePath(u"cert.pem"_qs));
         const HttpResult r = await(client.get(QUrl(server.baseUrl() + u"/doc"_qs)));
-        QSslConfiguration::setDefaultConfiguration(before);
         QTEST(r.ok(), "ok");
         if (r.ok()) {
             QCOMPARE(r.body, QByteArray("[1]"));
@@ -320,6 +382,32 @@ private slots:
             QCOMPARE(r.outcome, HttpResult::Outcome::failed);
             QVERIFY(server.requests().isEmpty());  // nothing was sent to an unverified peer
         }
+    }
+
+    // A redirect from HTTPS never leads to plain HTTP, where anyone on the way could answer.
+    void httpsNeverRedirectsToHttp() {
+        QTemporaryDir dir;
+        QSslConfiguration serverSide;
+        if (!makeCertificate(dir, u"IP:127.0.0.1"_qs, &serverSide)) return;
+        TestHttpServer plain;
+        QVERIFY(plain.listen());
+        plain.setResponse("/doc", ScriptedResponse::json("[1]"));
+        TestHttpServer secure;
+        QVERIFY(secure.listenTls(serverSide));
+        secure.setResponse("/down", withHeaders(ScriptedResponse::json("", 302),
+                                                {{"Location", plain.baseUrl().toUtf8() + "/doc"}}));
+        secure.setResponse("/up", withHeaders(ScriptedResponse::json("", 302),
+                                              {{"Location", secure.baseUrl().toUtf8() + "/doc"}}));
+        secure.setResponse("/doc", ScriptedResponse::json("[2]"));
+        HttpClient client;
+        client.setCaCertificatesFile(dir.filePath(u"cert.pem"_qs));
+        const HttpResult down = await(client.get(QUrl(secure.baseUrl() + u"/down"_qs)));
+        QCOMPARE(down.outcome, HttpResult::Outcome::failed);
+        QVERIFY2(down.error.contains(u"refused a redirect"_qs), qPrintable(down.error));
+        QVERIFY(plain.requests().isEmpty());
+        const HttpResult up = await(client.get(QUrl(secure.baseUrl() + u"/up"_qs)));
+        QVERIFY2(up.ok(), qPrintable(up.error));
+        QCOMPARE(up.body, QByteArray("[2]"));
     }
 
     // The time-out counts the whole exchange, not only silence on the wire.
@@ -340,6 +428,95 @@ private slots:
                 await(client.get(QUrl(server.baseUrl() + QString::fromLatin1(path)), options));
             QCOMPARE(r.outcome, HttpResult::Outcome::failed);
             QVERIFY2(r.error.contains(QStringLiteral("time-out")), qPrintable(r.error));
+        }
+    }
+
+    // A time-out ends the call when it is due, not up to a timer's slack early or late.
+    void timeoutPrecision_data() {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("300 ms") << 300;
+        QTest::newRow("1 s") << 1000;
+    }
+    void timeoutPrecision() {
+        QFETCH(int, timeoutMs);
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        ScriptedResponse silent;
+        silent.hang = true;
+        server.setResponse("/hang", silent);
+        HttpClient client;
+        HttpRequestOptions options;
+        options.timeout = std::chrono::milliseconds(timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        QFutureWatcher<HttpResult> watcher;
+        qint64 endedAfter = -1;
+        connect(&watcher, &QFutureWatcher<HttpResult>::finished, this,
+                [&] { endedAfter = clock.elapsed(); });
+        watcher.setFuture(client.get(QUrl(server.baseUrl() + u"/hang"_qs), options));
+        QTRY_VERIFY_WITH_TIMEOUT(endedAfter >= 0, timeoutMs + 5000);
+        QVERIFY2(watcher.result().error.contains(u"time-out"_qs),
+                 qPrintable(watcher.result().error));
+        qInfo() << "ended after" << endedAfter << "ms";
+        QVERIFY2(endedAfter >= timeoutMs && endedAfter <= timeoutMs + 50,
+                 qPrintable(QStringLiteral("ended after %1 ms").arg(endedAfter)));
+    }
+
+    // Requests to one server share a connection, across clients of the same thread too; one
+    // that the server closed while idle is replaced, and the request still succeeds.
+    void connectionReuse() {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.setKeepAlive(true);
+        server.setResponse("/doc", ScriptedResponse::json("[1]"));
+        const QUrl doc(server.baseUrl() + u"/doc"_qs);
+        HttpClient first;
+        HttpClient second;
+        for (HttpClient* client : {&first, &second, &first}) {
+            const HttpResult r = await(client->get(doc));
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        }
+        QCOMPARE(server.hits("/doc"), 3);
+        QCOMPARE(server.connections(), 1);
+
+        server.dropAllConnections();  // as a server does with an idle connection
+        QTest::qWait(50);
+        const HttpResult again = await(first.get(doc));
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QCOMPARE(server.connections(), 2);
+    }
+
+    // The proxy of the environment is used, and no_proxy exempts a host from it.
+    void proxyFromEnvironment_data() {
+        QTest::addColumn<QByteArray>("noProxy");
+        QTest::addColumn<bool>("viaProxy");
+        QTest::newRow("proxy") << QByteArray() << true;
+        QTest::newRow("host exempted") << QByteArray("radio.example,127.0.0.1") << false;
+        QTest::newRow("other host exempted") << QByteArray("radio.example") << true;
+    }
+    void proxyFromEnvironment() {
+        QFETCH(QByteArray, noProxy);
+        QFETCH(bool, viaProxy);
+        TestHttpServer origin;
+        QVERIFY(origin.listen());
+        origin.setResponse("/doc", ScriptedResponse::json("[\"origin\"]"));
+        TestHttpServer proxy;
+        QVERIFY(proxy.listen());
+        proxy.setResponse("/doc", ScriptedResponse::json("[\"proxy\"]"));
+        qputenv("http_proxy", proxy.baseUrl().toUtf8());
+        if (!noProxy.isEmpty()) qputenv("no_proxy", noProxy);
+        HttpClient client;
+        const HttpResult r = await(client.get(QUrl(origin.baseUrl() + u"/doc?x=1"_qs)));
+        qunsetenv("http_proxy");
+        qunsetenv("no_proxy");
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.body, viaProxy ? QByteArray("[\"proxy\"]") : QByteArray("[\"origin\"]"));
+        if (viaProxy) {
+            QCOMPARE(proxy.requests().size(), 1);
+            QCOMPARE(proxy.requests().constFirst().target, origin.baseUrl().toUtf8() + "/doc?x=1");
+            QVERIFY(origin.requests().isEmpty());
+        } else {
+            QVERIFY(proxy.requests().isEmpty());
         }
     }
 

@@ -97,6 +97,7 @@ void TestHttpServer::dropAllConnections() {
 
 void TestHttpServer::onConnection() {
     while (QTcpSocket* socket = _server->nextPendingConnection()) {
+        ++_connections;
         _pending.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -108,29 +109,38 @@ void TestHttpServer::onConnection() {
 
 void TestHttpServer::onReadable(QTcpSocket* socket) {
     if (!_pending.contains(socket)) return;
-    QByteArray& buffer = _pending[socket];
-    buffer.append(socket->readAll());
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) return;
-    ReceivedRequest request;
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    request.method = first.value(0);
-    request.path = first.value(1);
-    qint64 length = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") length = value.toLongLong();
-        request.headers.append({name, value});
+    _pending[socket].append(socket->readAll());
+    // With keep-alive a connection carries one request after another.
+    for (;;) {
+        QByteArray& buffer = _pending[socket];
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        ReceivedRequest request;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        request.path = request.target;
+        if (request.path.startsWith("http://") || request.path.startsWith("https://")) {
+            const qsizetype slash = request.path.indexOf('/', request.path.indexOf("//") + 2);
+            request.path = slash < 0 ? QByteArray("/") : request.path.mid(slash);
+        }
+        qint64 length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") length = value.toLongLong();
+            request.headers.append({name, value});
+        }
+        if (buffer.size() < end + 4 + length) return;  // wait for the rest of the body
+        request.body = buffer.mid(end + 4, length);
+        buffer.remove(0, end + 4 + length);
+        answer(socket, request);
+        if (!_pending.contains(socket)) return;
     }
-    if (buffer.size() < end + 4 + length) return;  // wait for the rest of the body
-    request.body = buffer.mid(end + 4, length);
-    buffer.clear();
-    answer(socket, request);
 }
 
 void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) {
@@ -160,16 +170,17 @@ void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
 
 void TestHttpServer::write(QPointer<QTcpSocket> socket, const ScriptedResponse& response) {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-    socket->write(response.wire());
-    socket->disconnectFromHost();
+    const bool keep = _keepAlive && response.announceLength && response.dropAfterBodyBytes < 0;
+    socket->write(response.wire(keep));
+    if (!keep) socket->disconnectFromHost();
 }
 
-QByteArray ScriptedResponse::wire() const {
+QByteArray ScriptedResponse::wire(bool keepAlive) const {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     out += "Content-Type: " + contentType + "\r\n";
     if (announceLength) out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    out += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
     // Fewer bytes than announced, then a clean close: a connection lost mid-body.
     out += dropAfterBodyBytes >= 0 ? body.left(dropAfterBodyBytes) : body;
     return out;

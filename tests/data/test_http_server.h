@@ -1,7 +1,9 @@
 // A scripted HTTP/1.1 server on loopback for tests: each path answers with a
 // status, body, delay, a connection dropped mid-body or no answer at all.
-// Every connection carries one request and is closed after the answer. It can
-// listen for HTTPS as well.
+// Every connection carries one request and is closed after the answer, unless
+// keep-alive is switched on. It can listen for HTTPS as well, and it answers a
+// request in a proxy's form ("GET http://host/path") by its path, so that it
+// can stand in for a proxy.
 #pragma once
 
 #include <QByteArray>
@@ -36,13 +38,15 @@ struct ScriptedResponse {
         return r;
     }
 
-    // The bytes the server writes for this response (cut short where `dropAfterBodyBytes` says).
-    QByteArray wire() const;
+    // The bytes the server writes for this response (cut short where `dropAfterBodyBytes` says);
+    // with `keepAlive` the head does not announce the close.
+    QByteArray wire(bool keepAlive = false) const;
 };
 
 struct ReceivedRequest {
     QByteArray method;
-    QByteArray path;
+    QByteArray target;  // as sent: "/a?b=1", or "http://host:port/a?b=1" to a proxy
+    QByteArray path;    // "/a?b=1"
     QList<std::pair<QByteArray, QByteArray>> headers;  // names lower-cased
     QByteArray body;
 
@@ -72,6 +76,11 @@ public:
         setResponses(path, QList<ScriptedResponse>(hits(path)) + responses);
     }
 
+    // Keeps each connection open after an answer with a length, for the next request.
+    void setKeepAlive(bool on) { _keepAlive = on; }
+    // Connections accepted so far.
+    int connections() const { return _connections; }
+
     int hits(const QByteArray& path) const { return _hits.value(path); }
     const QList<ReceivedRequest>& requests() const { return _requests; }
     // Closes every open connection at once (answers not yet sent are lost).
@@ -91,6 +100,8 @@ private:
     QHash<QByteArray, int> _hits;
     QList<ReceivedRequest> _requests;
     QHash<QTcpSocket*, QByteArray> _pending;
+    bool _keepAlive = false;
+    int _connections = 0;
 };
 
 }  // namespace olvani::testing

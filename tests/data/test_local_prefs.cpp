@@ -5,8 +5,10 @@
 #include "native_prefs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,7 +118,7 @@ private slots:
         QCOMPARE(now(LocalPrefs::get(u"favouriteStation"_s)), OptText());
         LocalPrefs::set(u"favouriteStation"_s, u"lounge"_s).waitForFinished();
         LocalPrefs::set(u"notifDialogShown"_s, u"1"_s).waitForFinished();
-        const QString file = _config.path() + u"/olvani-fm/prefs.json"_s;
+        const QString file = _config.path() + u"/de.olvani.OlvaniFM/prefs.json"_s;
         QVERIFY(QFile::exists(file));
 
         // A new process: fresh memory, fresh store reading the same file.
@@ -319,6 +322,110 @@ private slots:
                                             u"prefs.json.tmp-1-Zz99aa"_s}));
     }
 
+    // The file of the old folder (~/.config/olvani-fm) is read from the folder named by the
+    // app's id after the first start, once, and nothing stored is lost.
+    void oldFolderIsMovedOnce_data() {
+        QTest::addColumn<QByteArray>("oldFile");
+        QTest::addColumn<QByteArray>("newFile");  // empty: none
+        QTest::addColumn<bool>("otherFileInOld");
+        QTest::addColumn<QString>("favourite");
+        QTest::addColumn<bool>("oldStays");
+        const QByteArray jazz = R"({"favouriteStation":"jazz"})";
+        const QByteArray rock = R"({"favouriteStation":"rock"})";
+        QTest::newRow("only the old one: moved") << jazz << QByteArray() << false << "jazz" << false;
+        QTest::newRow("the old folder holds more: moved, the folder stays")
+            << jazz << QByteArray() << true << "jazz" << false;
+        QTest::newRow("a copy cut short: the equal old one goes") << jazz << jazz << false << "jazz"
+                                                                  << false;
+        QTest::newRow("a newer file of its own: the old one stays unread")
+            << jazz << rock << false << "rock" << true;
+    }
+    void oldFolderIsMovedOnce() {
+        QFETCH(QByteArray, oldFile);
+        QFETCH(QByteArray, newFile);
+        QFETCH(bool, otherFileInOld);
+        QFETCH(QString, favourite);
+        QFETCH(bool, oldStays);
+        const QString oldDir = _config.path() + u"/olvani-fm"_s;
+        const QString newDir = _config.path() + u"/de.olvani.OlvaniFM"_s;
+        writeFile(oldDir + u"/prefs.json"_s, oldFile);
+        if (otherFileInOld) writeFile(oldDir + u"/notes.txt"_s, "x");
+        if (!newFile.isEmpty()) writeFile(newDir + u"/prefs.json"_s, newFile);
+
+        QCOMPARE(native::PrefsStore().value(u"favouriteStation"_s), favourite);
+        QCOMPARE(QFile::exists(oldDir + u"/prefs.json"_s), oldStays);
+        QCOMPARE(QDir(oldDir).exists(), oldStays || otherFileInOld);
+        QCOMPARE(filesIn(newDir), QStringList{u"prefs.json"_s});
+        // The next start reads the same, and writes go to the new folder only.
+        native::PrefsStore next;
+        QCOMPARE(next.value(u"favouriteStation"_s), favourite);
+        QVERIFY(next.setValue(u"notifDialogShown"_s, u"1"_s));
+        QCOMPARE(native::PrefsStore(newDir).value(u"notifDialogShown"_s), u"1"_s);
+        if (oldStays) QCOMPARE(contentOf(oldDir + u"/prefs.json"_s), oldFile);
+    }
+
+    // A start killed at any moment of the move leaves a whole file the next start reads: on
+    // one filesystem the move is a rename; across filesystems (the old folder on a tmpfs of
+    // its own) the old file goes only after its copy is in place.
+    void killDuringTheMoveLeavesOneFile_data() {
+        QTest::addColumn<bool>("acrossFilesystems");
+        QTest::newRow("one filesystem") << false;
+        QTest::newRow("across filesystems") << true;
+    }
+    void killDuringTheMoveLeavesOneFile() {
+        QFETCH(bool, acrossFilesystems);
+        const QString oldDir = _config.path() + u"/olvani-fm"_s;
+        const QString newDir = _config.path() + u"/de.olvani.OlvaniFM"_s;
+        const QString oldFile = oldDir + u"/prefs.json"_s;
+        const QString newFile = newDir + u"/prefs.json"_s;
+        QVERIFY(QDir().mkpath(oldDir));
+        if (acrossFilesystems) {
+            if (mount("olvani-old", oldDir.toLocal8Bit().constData(), "tmpfs", 0, "size=1m") != 0)
+                QSKIP(qPrintable(u"cannot mount a tmpfs here (needs root): "_s +
+                                 QString::fromLocal8Bit(strerror(errno))));
+            _mounted = oldDir;
+        }
+        // Near the store's cap, so that the copy takes a while.
+        const QByteArray content = "{\"favouriteStation\":\"jazz\",\"filler\":\"" +
+                                   QByteArray(60 * 1024, 'f') + "\"}";
+        // A start in a process of its own, killed `delayUs` after it began (negative: not
+        // killed); how long it ran.
+        const auto start = [](qint64 delayUs) {
+            QElapsedTimer clock;
+            clock.start();
+            const pid_t child = fork();
+            if (child == 0) {
+                native::PrefsStore().value(u"favouriteStation"_s);
+                _exit(0);
+            }
+            if (delayUs >= 0) {
+                usleep(useconds_t(delayUs));
+                kill(child, SIGKILL);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            return clock.nsecsElapsed() / 1000;
+        };
+        writeFile(oldFile, content);
+        const qint64 wholeUs = start(-1);
+        QCOMPARE(contentOf(newFile), content);
+        QRandomGenerator random(24);
+        for (int round = 0; round < 40; ++round) {
+            QFile::remove(newFile);
+            writeFile(oldFile, content);
+            start(qint64(random.bounded(double(wholeUs) * 1.5)));
+            // Whatever the moment: the new file, if any, is whole, and a whole file is there.
+            const bool movedAlready = QFile::exists(newFile);
+            if (movedAlready) QCOMPARE(contentOf(newFile), content);
+            QVERIFY(movedAlready || contentOf(oldFile) == content);
+            // The next start finishes: one file, the new one, nothing left behind.
+            QCOMPARE(native::PrefsStore().value(u"favouriteStation"_s), u"jazz"_s);
+            QCOMPARE(contentOf(newFile), content);
+            QVERIFY(!QFile::exists(oldFile));
+            QCOMPARE(filesIn(newDir), QStringList{u"prefs.json"_s});
+        }
+    }
+
     void badArgumentsAndUnknownMethods() {
         native::PrefsStore store(_config.path());
         const auto failsWith = [](QFuture<QVariant> f, const QString& code) {
@@ -347,6 +454,13 @@ private slots:
     }
 
 private:
+    static void writeFile(const QString& path, const QByteArray& content) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(content), content.size());
+    }
+
     QTemporaryDir _config;
     QString _mounted;
 };

@@ -27,6 +27,9 @@ export OLVANI_BUILD_DIR=$BUILD
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
+# The app as a user starts it: scripts/test runs the other tests offscreen with the software
+# renderer, and a window that is not on the X server is never found.
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND QSG_RHI_BACKEND
 
 FAILED=0
 fail() { echo "FAIL: $*"; FAILED=1; }

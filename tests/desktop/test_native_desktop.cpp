@@ -69,9 +69,10 @@ void TestNativeDesktop::gnomeSettings() {
     QFETCH(bool, allowed);
     setBoolean("org.gnome.desktop.notifications", nullptr, "show-banners", banners);
     setBoolean("org.gnome.desktop.notifications.application",
-               "/org/gnome/desktop/notifications/application/olvani-fm/", "enable", ownEntry);
-    QCOMPARE(gnomeNotificationsAllowed(u"olvani-fm"_qs), std::optional<bool>(allowed));
-    QCOMPARE(notificationsAllowed(u"olvani-fm"_qs), allowed);
+               "/org/gnome/desktop/notifications/application/de-olvani-olvanifm/", "enable",
+               ownEntry);
+    QCOMPARE(gnomeNotificationsAllowed(u"de.olvani.OlvaniFM"_qs), std::optional<bool>(allowed));
+    QCOMPARE(notificationsAllowed(u"de.olvani.OlvaniFM"_qs), allowed);
     // Another program's entry is its own: unset, it is on.
     QCOMPARE(gnomeNotificationsAllowed(u"other-player"_qs), std::optional<bool>(banners));
 }

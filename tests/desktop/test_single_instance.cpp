@@ -7,6 +7,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,7 @@ QProcessEnvironment TestSingleInstance::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, _dbus->address());
     env.insert(u"XDG_CONFIG_HOME"_qs, _home.filePath(u"config"_qs));
+    env.insert(u"XDG_STATE_HOME"_qs, _home.filePath(u"state"_qs));  // the window's place
     env.insert(u"XDG_RUNTIME_DIR"_qs, _home.path());
     env.insert(u"GSETTINGS_BACKEND"_qs, u"memory"_qs);
     env.insert(u"QT_LOGGING_RULES"_qs, u"olvani.*.info=true"_qs);
@@ -81,7 +83,8 @@ void TestSingleInstance::secondStartRaisesTheFirst() {
     const QByteArray desktopFile = entry.readAll();
     QDBusInterface root(kMprisName, u"/org/mpris/MediaPlayer2"_qs, u"org.mpris.MediaPlayer2"_qs);
     const QString desktopEntry = root.property("DesktopEntry").toString();
-    QCOMPARE(desktopEntry, u"olvani-fm");
+    QCOMPARE(desktopEntry, u"de.olvani.OlvaniFM");
+    QCOMPARE(QFileInfo(entry).completeBaseName(), desktopEntry);  // the file's own name
     const QByteArray name = desktopEntry.toUtf8();
     QVERIFY(desktopFile.contains(QByteArray("\nStartupWMClass=" + name + '\n')));
     QVERIFY(desktopFile.contains(QByteArray("\nIcon=" + name + '\n')));

@@ -5,8 +5,8 @@
 // artist and title.
 #include "data/http_client.h"
 #include "local_network.h"
-#include "ui/song_request_screen_state.h"
-#include "ui/toast_queue.h"
+#include "ui/requests/song_request_screen_state.h"
+#include "ui/shared/toast_queue.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,7 +47,8 @@ private slots:
     void sendThenApprove() {
         SongRequestConfig config;
         config.apiBaseUrl = _network->apiBaseUrl();
-        SongRequestScreenState st(config);
+        SongRequestService service(config);
+        SongRequestScreenState st(&service);
         st.initState();
         QTRY_VERIFY_WITH_TIMEOUT(!st.loading(), 10000);
 
@@ -85,7 +86,8 @@ private slots:
     void catalogueLinkFillsAndLocks() {
         SongRequestConfig config;
         config.apiBaseUrl = _network->apiBaseUrl();
-        SongRequestScreenState st(config);
+        SongRequestService service(config);
+        SongRequestScreenState st(&service);
         st.spotifyField()->setText(
             u"https://open.spotify.com/intl-de/track/8aJeqZdxuqj7DGWr9EphGP?si=1"_s);
         QVERIFY(finish(st._resolveSpotify()));

@@ -6,7 +6,7 @@
 #include "playback/audio_player.h"
 #include "playback/fm_base_handler.h"
 #include "private_pulse.h"
-#include "ui/play_state.h"
+#include "session/play_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,7 @@
 // Which Qt Quick renderer start-up picks: the decision for the machines a listener has, the
 // render-node check, and the real detection on an X server without a GPU (Xvfb).
-#include "startup.h"
+#include "startup/renderer.h"
+#include "startup/startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Start-up without a session bus: playback through the plain handler and the
 // six-second notice.
 #include "playback/fm_base_handler.h"
-#include "startup.h"
+#include "startup/startup.h"
 #include "ui/app_globals.h"
 #include "ui/app_state.h"
 
@@ -40,7 +40,7 @@ private slots:
 
     void fallsBackToPlainHandler() {
         const AppGlobals* globals = AppGlobals::instance();
-        QVERIFY(qobject_cast<SimpleAudioHandler*>(globals->audioHandler()));
+        QVERIFY(qobject_cast<SimpleAudioHandler*>(audioHandler()));
         QVERIFY(!globals->audioServiceReady());
         QVERIFY(globals->showAudioStatus());
         QCOMPARE(globals->audioStatusText(), u"Hintergrund-Modus nicht verfügbar");

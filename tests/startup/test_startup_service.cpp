@@ -4,7 +4,7 @@
 #include "playback/audio_service.h"
 #include "playback/audio_session.h"
 #include "playback/fm_base_handler.h"
-#include "startup.h"
+#include "startup/startup.h"
 #include "ui/app_globals.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -51,7 +51,7 @@ private slots:
 
     void serviceStartsWithoutNotice() {
         const AppGlobals* globals = AppGlobals::instance();
-        QVERIFY(qobject_cast<OlvaniAudioHandler*>(globals->audioHandler()));
+        QVERIFY(qobject_cast<OlvaniAudioHandler*>(audioHandler()));
         QVERIFY(globals->audioServiceReady());
         QVERIFY(!globals->showAudioStatus());
         QVERIFY(globals->audioStatusText().isEmpty());

@@ -2,16 +2,21 @@
 // States: loading, loaded, playing, error (the radio tab); requests-form,
 // requests-errors (sent blank), requests-locked (a Spotify link resolved),
 // requests-list (after four requests were sent) of the requests tab; weather (the weather
-// tab with its first city selected), berlin (Berlin's screen over the weather tab).
-// scripts/screens runs it against the local network.
+// tab with its first city selected), berlin (Berlin's screen over the weather tab);
+// dialog (the notification-permission dialog over the radio tab; scripts/screens saves it
+// once with the software renderer and once with OpenGL), sheet-snack (the now-playing sheet
+// with the snack bar of a copied track). scripts/screens runs it against the local network.
+#include "data/method_channel.h"
 #include "find_item.h"
-#include "startup.h"
-#include "ui/bundesland_detail_screen_state.h"
+#include "startup/startup.h"
 #include "ui/main_shell_state.h"
-#include "ui/player_screen_state.h"
-#include "ui/song_request_screen_state.h"
-#include "ui/toast_queue.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/radio/mini_player_bar_state.h"
+#include "ui/radio/now_playing_sheet.h"
+#include "ui/radio/player_screen_state.h"
+#include "ui/requests/song_request_screen_state.h"
+#include "ui/shared/toast_queue.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
+#include "ui/weather/weather_map_screen_state.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
@@ -82,7 +87,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(
             stderr,
             "usage: olvani_screens <loading|loaded|playing|error|requests-form|requests-errors|"
-            "requests-locked|requests-list|weather|berlin> <file.png>\n");
+            "requests-locked|requests-list|weather|berlin|dialog|sheet-snack> <file.png>\n");
         return 64;
     }
     const QString state = QString::fromUtf8(argv[1]);
@@ -90,6 +95,7 @@ int main(int argc, char* argv[]) {
 
     // Loading: a server that accepts and never answers; error: nobody listens.
     QTcpServer silent;
+    StartupOptions options;
     if (state == u"loading" || state == u"error") {
         silent.listen(QHostAddress::LocalHost);
         LiveRadioConfig config;
@@ -99,15 +105,17 @@ int main(int argc, char* argv[]) {
             silent.close();
             config.stationsTimeout = std::chrono::milliseconds(200);
         }
-        MainShellState::setServiceConfig(config);
+        options.radio = config;
     }
 
+    // The app fits its first window to the screen, which offscreen is 800 x 600: the
+    // pictures are taken at the app's own size all the same.
+    const QSize size(argc > 3 ? std::atoi(argv[3]) : 1280, 800);
     QQuickWindow* window = nullptr;
-    startApp().then(&app, [&] {
+    startApp(options).then(&app, [&] {
         if (rootEngine() && !rootEngine()->rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow*>(rootEngine()->rootObjects().first());
         if (!window) app.exit(1);
-        if (window && argc > 3) window->resize(std::atoi(argv[3]), window->height());
     });
 
     QElapsedTimer clock;
@@ -118,6 +126,7 @@ int main(int argc, char* argv[]) {
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (!window) return;
+        if (window->size() != size) window->resize(size);
         auto* screenItem =
             findByName<QQuickItem>(window->contentItem(), QStringLiteral("playerScreen"));
         auto* shellItem =
@@ -165,6 +174,41 @@ int main(int argc, char* argv[]) {
                         : nullptr;
                 ready = berlin && !berlin->loading();
             }
+        } else if (state == u"dialog") {
+            // The desktop's report that notifications are off; the dialog follows a second later.
+            if (!started && screen->service()->statusesLoaded()) {
+                MethodChannel::invokeFromNative(MethodChannel::permissions,
+                                                QStringLiteral("onNotificationPermissionResult"),
+                                                false);
+                started = true;
+            }
+            auto* dialog =
+                window->findChild<QObject*>(QStringLiteral("notificationRecoveryDialog"));
+            ready = dialog && dialog->property("opened").toBool();
+        } else if (state == u"sheet-snack") {
+            // Playing, the sheet open, a track in its history copied.
+            auto* bar = qvariant_cast<MiniPlayerBarState*>(
+                qvariant_cast<QQuickItem*>(screenItem->property("miniPlayer"))
+                    ->property("barState"));
+            if (!started && screen->stationArea() == PlayerScreenState::StationArea::Grid &&
+                screen->service()->statusesLoaded()) {
+                screen->playStationById(screen->service()->selectedId().value_or(QString()));
+                started = true;
+            }
+            auto* sheetItem =
+                findByName<QQuickItem>(window->contentItem(), QStringLiteral("nowPlayingSheet"));
+            auto* sheet =
+                sheetItem ? qvariant_cast<NowPlayingSheetState*>(sheetItem->property("sheetState"))
+                          : nullptr;
+            if (screen->playing() && !sheet) {
+                bar->openNowPlaying();
+                screen->service()->refresh();  // a poll while playing records the track
+            } else if (sheet && sent == 0 && !sheet->history().isEmpty()) {
+                sheet->copyTrack(
+                    sheet->history().first().toMap().value(u"shareText"_qs).toString());
+                sent = 1;
+            }
+            ready = sent == 1 && ToastQueue::instance()->visible();
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
         }

@@ -2,7 +2,7 @@
 // a real X window, its accessibility tree read over AT-SPI by a separate
 // process. Every control has a German name and the role that says how to use it.
 #include "ui/main_shell_state.h"
-#include "ui/song_request_screen_state.h"
+#include "ui/requests/song_request_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -67,12 +67,10 @@ void TestAccessibility::initTestCase() {
     config.apiBaseUrl = fx->server.baseUrl();
     config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
+    fx->makeService(config);
     fx->server.setResponse("/fm/api/requests", ScriptedResponse::json("[]"));
-    SongRequestConfig requests;
-    requests.apiBaseUrl = fx->server.baseUrl();
-    SongRequestScreenState::setDefaultConfig(requests);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    fx->makeSongRequests();
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(fx->waitFor([this] { return UiFixture::find(_shell, QStringLiteral("card_pop")); }));
     QVERIFY(QTest::qWaitForWindowExposed(fx->window.get()));
@@ -82,8 +80,6 @@ void TestAccessibility::cleanupTestCase() {
     if (!fx) return;
     fx->tearDown();
     fx.reset();
-    MainShellState::setServiceConfig(std::nullopt);
-    SongRequestScreenState::setDefaultConfig(std::nullopt);
 }
 
 QList<Node> TestAccessibility::readTree() {
@@ -153,7 +149,7 @@ void TestAccessibility::heartIsACheckBoxWithItsState() {
     QVERIFY(!rock->states.contains(QStringLiteral("checked")));
 
     auto* shell = qvariant_cast<MainShellState*>(_shell->property("shellState"));
-    QVERIFY(finish(shell->service()->toggleFavourite(QStringLiteral("rock"))));
+    QVERIFY(finish(fx->service->toggleFavourite(QStringLiteral("rock"))));
     hearts = withRole(readTree(), QStringLiteral("check box"));
     QVERIFY(named(hearts, QStringLiteral("Olvani Rock als Favorit"))
                 ->states.contains(QStringLiteral("checked")));

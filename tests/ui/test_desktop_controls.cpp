@@ -4,7 +4,6 @@
 // station that is heard.
 #include "playback/audio_service.h"
 #include "private_bus.h"
-#include "ui/main_shell_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -68,14 +67,13 @@ void TestDesktopControls::initTestCase() {
 
     _handler = AudioService::init([] { return new OlvaniAudioHandler(); });
     _handler->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
-    AppGlobals::instance()->setAudioHandler(_handler);
     QCOMPARE(playerProperty(u"CanGoNext"_qs), QVariant(false));  // no stations yet
 
     LiveRadioConfig config;
     config.apiBaseUrl = config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    fx->makeService(config, _handler);
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(fx->waitFor([this] { return UiFixture::find(_shell, QStringLiteral("card_pop")); }));
     QTRY_COMPARE(playerProperty(u"CanGoNext"_qs), QVariant(true));
@@ -88,7 +86,6 @@ void TestDesktopControls::cleanupTestCase() {
     fx->handler->wantPlaying = false;
     fx->tearDown();
     fx.reset();
-    MainShellState::setServiceConfig(std::nullopt);
     _dbus.reset();
 }
 
@@ -137,8 +134,7 @@ void TestDesktopControls::nextAndPreviousWrapOverAvailableStations() {
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), 10'000);
     QCOMPARE(_handler->station()->id, expected);
     QCOMPARE(test::playerctl({u"status"_qs}), u"Playing");
-    const auto* shellState = qvariant_cast<MainShellState*>(_shell->property("shellState"));
-    QCOMPARE(shellState->service()->selectedId(), std::optional<QString>(expected));
+    QCOMPARE(fx->service->selectedId(), std::optional<QString>(expected));
 }
 
 QTEST_MAIN(TestDesktopControls)

@@ -1,7 +1,10 @@
 // The shared effects (glow, pulsing dot, spinner) take part in their clocks
 // only while they are on screen: not on a hidden tab, not in a hidden or
 // minimised window. Offscreen; the real minimise runs in test_window_states.
-#include "ui/ui_effects.h"
+#include "ui/shared/glow_background.h"
+#include "ui/shared/on_screen.h"
+#include "ui/shared/pulsing_dot.h"
+#include "ui/shared/repeating_clock.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
@@ -26,7 +29,7 @@ namespace {
 constexpr char kTabs[] = R"(
 import QtQuick
 import QtQuick.Layouts
-import OlvaniFM
+import de.olvani.OlvaniFM
 StackLayout {
     anchors.fill: parent
     Repeater {

@@ -2,8 +2,8 @@
 // navigation bar, desktop keys and polling tied to the application lifecycle.
 #include "playback/app_lifecycle.h"
 #include "ui/main_shell_state.h"
-#include "ui/mini_player_bar_state.h"
-#include "ui/player_screen_state.h"
+#include "ui/radio/mini_player_bar_state.h"
+#include "ui/radio/player_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,10 +23,11 @@ private slots:
     void cleanup();
 
     void miniPlayerRowOnlyOnOtherTabs();
+    void requestsEndAboveTheMiniPlayer();
     void tabsKeepTheirStateAndKeysSwitchThem();
     void extrasTileHighlightsWeather();
     void lifecyclePausesAndResumesPolling();
-    void spaceTogglesTheVisibleMiniPlayer();
+    void togglePlayUsesTheVisibleMiniPlayer();
     void spaceOnAFocusedControlPressesIt();
     void tabScrollsTheFocusedItemIntoView();
 
@@ -57,9 +58,9 @@ void TestMainShell::init() {
     config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout =
         std::chrono::milliseconds(2000);
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
+    fx->makeService(config);
     AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
     QVERIFY(waitForCards());
 }
@@ -67,7 +68,6 @@ void TestMainShell::init() {
 void TestMainShell::cleanup() {
     fx->tearDown();
     fx.reset();
-    MainShellState::setServiceConfig(std::nullopt);
 }
 
 void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
@@ -83,6 +83,21 @@ void TestMainShell::miniPlayerRowOnlyOnOtherTabs() {
     shell()->setTab(0);
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
+}
+
+// Nothing of the requests tab lies under its mini player, scrolled to the end or not:
+// the empty list's text included.
+void TestMainShell::requestsEndAboveTheMiniPlayer() {
+    shell()->setTab(1);
+    QQuickItem* tab = UiFixture::find(_shell, QStringLiteral("requestsTab"));
+    auto* scroll = UiFixture::find(tab, QStringLiteral("requestScroll"));
+    auto* empty = UiFixture::find(tab, QStringLiteral("listEmpty"));
+    QVERIFY(fx->waitFor([&] { return empty->isVisible(); }));  // no requests
+    const double barTop = shellBar()->mapToScene(QPointF(0, 0)).y();
+    QVERIFY(scroll->mapToScene(QPointF(0, scroll->height())).y() <= barTop);
+    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+    scroll->setProperty("contentY", std::max(0.0, end));
+    QVERIFY(empty->mapToScene(QPointF(0, empty->height())).y() <= barTop);
 }
 
 void TestMainShell::tabsKeepTheirStateAndKeysSwitchThem() {
@@ -124,7 +139,7 @@ void TestMainShell::extrasTileHighlightsWeather() {
 }
 
 void TestMainShell::lifecyclePausesAndResumesPolling() {
-    LiveRadioService* service = shell()->service();
+    LiveRadioService* service = fx->service;
     QVERIFY(fx->waitFor([&] { return service->pollTimerActive(); }));
     AppLifecycle::instance()->simulate(AppLifecycleState::inactive);
     QVERIFY(service->pollingPaused());
@@ -139,17 +154,18 @@ void TestMainShell::lifecyclePausesAndResumesPolling() {
     QCOMPARE(fx->server.hits(statusesPath), polls + 1);  // exactly one immediate poll
 }
 
-void TestMainShell::spaceTogglesTheVisibleMiniPlayer() {
+// What the window's Space does (the desktop tests press it in the real window).
+void TestMainShell::togglePlayUsesTheVisibleMiniPlayer() {
     auto* radioBar = qvariant_cast<QQuickItem*>(radio()->property("miniPlayer"));
     auto* radioBarState = qvariant_cast<MiniPlayerBarState*>(radioBar->property("barState"));
-    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(_shell, "togglePlay"));
     QVERIFY(fx->handler->wantPlaying);
     QCOMPARE(radioBarState->playState(), PlayState::buffering);
 
     shell()->setTab(1);
     auto* barState = qvariant_cast<MiniPlayerBarState*>(shellBar()->property("barState"));
     QVERIFY(barState->playState() != PlayState::idle);  // it follows the same player
-    QTest::keyClick(fx->window.get(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(_shell, "togglePlay"));
     QVERIFY(!fx->handler->wantPlaying);
     QCOMPARE(barState->playState(), PlayState::paused);
 }
@@ -160,7 +176,7 @@ void TestMainShell::spaceOnAFocusedControlPressesIt() {
                                         QStringLiteral("heart"));
     heart->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(fx->window.get(), Qt::Key_Space);
-    QVERIFY(fx->waitFor([&] { return shell()->service()->favouriteId() == u"rock"; }));
+    QVERIFY(fx->waitFor([&] { return fx->service->favouriteId() == u"rock"; }));
     QVERIFY(!fx->handler->wantPlaying);
 
     QQuickItem* refresh = UiFixture::find(radio(), QStringLiteral("refresh"));

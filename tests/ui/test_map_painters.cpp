@@ -1,7 +1,7 @@
 // The weather maps' painters: dot grids computed once per size off the GUI thread and
 // only drawn from the cache afterwards; the state borders.
 #include "core/germany_states.h"
-#include "ui/map_painters.h"
+#include "ui/weather/map_painters.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QImage>
@@ -177,7 +177,7 @@ void TestMapPainters::paintersInAWindow() {
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
-        import OlvaniFM
+        import de.olvani.OlvaniFM
         Rectangle {
             color: "black"
             width: 700; height: 400

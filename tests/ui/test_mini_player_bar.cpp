@@ -1,10 +1,13 @@
 // The mini player offscreen: texts, play/pause with its PlayState mapping, mute.
-#include "ui/mini_player_bar_state.h"
-#include "ui/play_state.h"
+#include "session/play_state.h"
+#include "ui/radio/mini_player_bar_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -75,8 +78,7 @@ void TestMiniPlayerBar::playerStateMapping() {
 
 MiniPlayerBarState* TestMiniPlayerBar::load() {
     fx->makeService();
-    _bar = fx->load("import OlvaniFM\nMiniPlayerBar {}\n", {600, 72},
-                    {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    _bar = fx->load("import de.olvani.OlvaniFM\nMiniPlayerBar {}\n", {600, 72});
     if (!_bar) return nullptr;
     return qvariant_cast<MiniPlayerBarState*>(_bar->property("barState"));
 }
@@ -144,7 +146,28 @@ void TestMiniPlayerBar::playWhileBufferingPauses() {
     QCOMPARE(bar->line2(), QStringLiteral("Verbinde mit dem Stream …"));
     QCOMPARE(UiFixture::find(_bar, QStringLiteral("line2"))->property("color").value<QColor>(),
              QColor(0xFFFF9800));
-    QVERIFY(UiFixture::find(_bar, QStringLiteral("busy"))->isVisible());
+    QQuickItem* busy = UiFixture::find(_bar, QStringLiteral("busy"));
+    QVERIFY(busy->isVisible());
+    // What connecting looks like: a small white progress ring, nothing but the ring.
+    const QImage shot = fx->window->grabWindow();
+    const QRectF area = busy->mapRectToScene(busy->boundingRect());
+    const QPointF centre = area.center();
+    QList<double> radii;
+    QSet<int> sectors;  // of 24 around the centre
+    for (int y = int(area.top()); y <= int(area.bottom()); ++y) {
+        for (int x = int(area.left()); x <= int(area.right()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < 200) continue;  // not white
+            const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+            radii << std::hypot(d.x(), d.y());
+            sectors << int((std::atan2(d.y(), d.x()) + M_PI) / (2 * M_PI) * 24) % 24;
+        }
+    }
+    QVERIFY2(radii.size() > 20, "no white indicator while connecting");
+    const auto [inner, outer] = std::minmax_element(radii.begin(), radii.end());
+    QVERIFY2(*outer - *inner <= 4.5,
+             qPrintable(QStringLiteral("not a ring: radii %1 to %2").arg(*inner).arg(*outer)));
+    QVERIFY2(sectors.size() >= 15, qPrintable(QString::number(sectors.size())));
 
     click("play");
     QVERIFY(!fx->handler->wantPlaying);
@@ -199,15 +222,12 @@ void TestMiniPlayerBar::muteRemembersTheVolume() {
 void TestMiniPlayerBar::barsShowThePlayersVolume() {
     fx->makeService();
     QQuickItem* root = fx->load(
-        "import QtQuick\nimport OlvaniFM\nColumn {\n"
+        "import QtQuick\nimport de.olvani.OlvaniFM\nColumn {\n"
         "  property alias a: a.barState\n  property alias b: b.barState\n"
-        "  required property LiveRadioService service\n"
-        "  MiniPlayerBar { id: a; objectName: \"a\"; width: 600; height: 72; service: "
-        "parent.service }\n"
-        "  MiniPlayerBar { id: b; objectName: \"b\"; width: 600; height: 72; service: "
-        "parent.service }\n"
+        "  MiniPlayerBar { id: a; objectName: \"a\"; width: 600; height: 72 }\n"
+        "  MiniPlayerBar { id: b; objectName: \"b\"; width: 600; height: 72 }\n"
         "}\n",
-        {600, 144}, {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+        {600, 144});
     QVERIFY(root);
     auto* a = qvariant_cast<MiniPlayerBarState*>(root->property("a"));
     auto* b = qvariant_cast<MiniPlayerBarState*>(root->property("b"));

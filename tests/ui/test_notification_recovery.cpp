@@ -8,7 +8,9 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QQuickItem>
+#include <QQuickStyle>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -46,6 +48,8 @@ class TestNotificationRecovery : public QObject {
     Q_OBJECT
 
 private slots:
+    // The app's style, whose buttons write their text in capitals unless told otherwise.
+    void initTestCase() { QQuickStyle::setStyle(u"Material"_qs); }
     void init();
     void cleanup();
 
@@ -78,7 +82,7 @@ void TestNotificationRecovery::init() {
 
 void TestNotificationRecovery::load() {
     QQuickItem* root = fx->load(
-        "import QtQuick\nimport OlvaniFM\n"
+        "import QtQuick\nimport de.olvani.OlvaniFM\n"
         "Item { property alias appState: s\n"
         "  OlvaniFMAppState { id: s }\n"
         "  NotificationRecoveryDialog { appState: s }\n}\n",
@@ -165,6 +169,20 @@ void TestNotificationRecovery::dialogTexts() {
     QCOMPARE(UiFixture::find(overlay, u"recoveryLater"_qs)->property("text").toString(), u"Später");
     QCOMPARE(UiFixture::find(overlay, u"recoveryActivate"_qs)->property("text").toString(),
              u"Aktivieren");
+    // Drawn as written, not in the style's capitals: the label is as wide as the text.
+    for (const QString& name : {u"recoveryLater"_qs, u"recoveryActivate"_qs}) {
+        QQuickItem* button = UiFixture::find(overlay, name);
+        auto* label = button->property("contentItem").value<QQuickItem*>();
+        QFont font = button->property("font").value<QFont>();
+        font.setCapitalization(QFont::MixedCase);
+        const double written =
+            QFontMetricsF(font).horizontalAdvance(button->property("text").toString());
+        QVERIFY2(qAbs(label->implicitWidth() - written) < 2.0,
+                 qPrintable(QStringLiteral("%1: %2 wide, the text %3")
+                                .arg(name)
+                                .arg(label->implicitWidth())
+                                .arg(written)));
+    }
 
     // Escape closes it as "Später" does.
     QTest::keyClick(fx->window.get(), Qt::Key_Escape);

@@ -2,10 +2,10 @@
 // host: its own player-state mapping, drag to dismiss with real pointer
 // events, volume and mute through the player, the trend table, and the held
 // disc that opens the tuner over it.
-#include "ui/effect_clock.h"
-#include "ui/mini_player_bar_state.h"
-#include "ui/now_playing_sheet.h"
-#include "ui/play_state.h"
+#include "session/play_state.h"
+#include "ui/radio/mini_player_bar_state.h"
+#include "ui/radio/now_playing_sheet.h"
+#include "ui/shared/effect_clock.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -179,7 +179,7 @@ private slots:
         const QDateTime t0(QDate(2026, 12, 14), QTime(20, 0));
         for (int i = 0; i < 80; ++i) samples.append({t0.addSecs(30 * i), 7});
         fx->makeService();
-        QQuickItem* table = fx->load("import OlvaniFM\nTrendTableSheet {}\n", {800, 800},
+        QQuickItem* table = fx->load("import de.olvani.OlvaniFM\nTrendTableSheet {}\n", {800, 800},
                                      {{u"samples"_qs, QVariant::fromValue(samples)}});
         QVERIFY(table);
         auto* list = UiFixture::find(table, u"trendRows"_qs);
@@ -263,8 +263,7 @@ private slots:
 private:
     bool open(QSize size = {800, 900}) {
         fx->makeService();
-        _host = fx->load(kBarInRouteHost, size,
-                         {{u"service"_qs, QVariant::fromValue(fx->service.get())}});
+        _host = fx->load(kBarInRouteHost, size);
         if (!_host || !finish(fx->service->start())) return false;
         QTest::mouseClick(fx->window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 44));
         if (depth() != 1) return false;

@@ -1,7 +1,7 @@
 // The radio tab offscreen against the service on a loopback server and a real
 // audio handler playing a loopback stream into a fake sink.
 #include "ui/app_state.h"
-#include "ui/player_screen_state.h"
+#include "ui/radio/player_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QClipboard>
@@ -15,9 +15,11 @@ Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 using namespace olvani;
 using namespace olvani::testing;
 
+Q_DECLARE_METATYPE(olvani::PlayState)
+
 namespace {
 
-const QByteArray kScreen = "import OlvaniFM\nPlayerScreen {}\n";
+const QByteArray kScreen = "import de.olvani.OlvaniFM\nPlayerScreen {}\n";
 
 }  // namespace
 
@@ -40,6 +42,8 @@ private slots:
     void desktopPlayStartsTheSelectedStation();
     void heartTogglesFavouriteWithoutPlaying();
     void unavailableStationOnlyToasts();
+    void pauseWhileConnectingShowsTheCardIdle_data();
+    void pauseWhileConnectingShowsTheCardIdle();
     void errorBlockRetriesTheStationList();
     void scheduleBlockShowsOnAirAndNext_data();
     void scheduleBlockShowsOnAirAndNext();
@@ -74,8 +78,7 @@ void TestPlayerScreen::init() {
 
 QQuickItem* TestPlayerScreen::loadScreen(QSize size) {
     fx->makeService();
-    _screen = fx->load(kScreen, size,
-                       {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    _screen = fx->load(kScreen, size);
     return _screen;
 }
 
@@ -253,6 +256,56 @@ void TestPlayerScreen::unavailableStationOnlyToasts() {
     QCOMPARE(state()->playState(), PlayState::idle);
 }
 
+void TestPlayerScreen::pauseWhileConnectingShowsTheCardIdle_data() {
+    QTest::addColumn<bool>("fromDesktop");
+    QTest::addColumn<PlayState>("shown");
+    QTest::newRow("the mini player's button") << false << PlayState::paused;
+    QTest::newRow("the desktop's Pause") << true << PlayState::idle;
+}
+
+// The stream's source is gone (Icecast answers 404): the player is idle, waiting out the
+// back-off, while the listener wants it. A pause from the radio tab's mini player, or from
+// the desktop's media controls (the handler's own pause), shows everywhere at once: no
+// player event follows an idle player's pause.
+void TestPlayerScreen::pauseWhileConnectingShowsTheCardIdle() {
+    QFETCH(bool, fromDesktop);
+    QFETCH(PlayState, shown);
+    QByteArray stations = fx->stationsDocument();
+    const QByteArray gone = fx->server.baseUrl().toUtf8() + "/pop";
+    stations.replace((fx->stream->url({}) + u"/pop").toUtf8(), gone);
+    fx->server.setResponse(stationsPath, ScriptedResponse::json(stations));
+    fx->server.setResponse("/pop", ScriptedResponse::json("", 404));
+    QVERIFY(loadScreen());
+    QVERIFY(waitForCards());
+    const QString pop = QStringLiteral("pop");
+    click(card(pop));
+    QVERIFY(fx->waitFor([&] {
+        return fx->handler->reconnectTimer() && fx->handler->reconnectTimer()->isActive();
+    }));
+    QCOMPARE(fx->handler->player()->processingState(), ProcessingState::idle);
+    QCOMPARE(cardValue(pop, nullptr, "frame").toInt(), int(CardFrame::Kind::Active));
+
+    auto* bar = qvariant_cast<QQuickItem*>(_screen->property("miniPlayer"));
+    // The bar says that it waits to try again.
+    QVERIFY(UiFixture::find(bar, QStringLiteral("line2"))
+                ->property("text")
+                .toString()
+                .startsWith(u"Keine Verbindung zum Sender – neuer Versuch in "));
+    if (fromDesktop)
+        fx->handler->pause();
+    else
+        click(UiFixture::find(bar, QStringLiteral("play")));
+    QVERIFY(!fx->handler->wantPlaying);
+    QCOMPARE(state()->playState(), shown);
+    QCOMPARE(UiFixture::find(bar, QStringLiteral("playIcon"))->property("name").toString(),
+             QStringLiteral("play_arrow"));
+    QCOMPARE(cardValue(pop, nullptr, "frame").toInt(), int(CardFrame::Kind::Selected));
+    QCOMPARE(cardValue(pop, "actionChip", "icon").toString(), QStringLiteral("play_arrow"));
+    QVERIFY(cardValue(pop, "activeLabel", "visible").toBool());
+    QTest::qWait(300);
+    QCOMPARE(cardValue(pop, nullptr, "frame").toInt(), int(CardFrame::Kind::Selected));
+}
+
 void TestPlayerScreen::errorBlockRetriesTheStationList() {
     fx->server.setResponse(stationsPath, ScriptedResponse::json("{}", 500));
     QVERIFY(loadScreen());
@@ -302,14 +355,14 @@ void TestPlayerScreen::extrasTileAndAudioStatusBanner() {
     globals->setShowAudioStatus(true);
     OlvaniFMAppState::noticeDuration = std::chrono::milliseconds(1500);
     fx->makeService();
-    _screen = fx->load("import OlvaniFM\nPlayerScreen { OlvaniFMAppState {} }\n", {1280, 1400},
-                       {{QStringLiteral("service"), QVariant::fromValue(fx->service.get())}});
+    _screen =
+        fx->load("import de.olvani.OlvaniFM\nPlayerScreen { OlvaniFMAppState {} }\n", {1280, 1400});
     QVERIFY(_screen);
     auto* banner = UiFixture::find(_screen, QStringLiteral("audioStatusBanner"));
     QVERIFY(banner->isVisible());
     QVERIFY(waitForCards());
     QVERIFY(finish(fx->service->refresh()));  // the service has said all it has to say
-    QSignalSpy changed(fx->service.get(), &LiveRadioService::changed);
+    QSignalSpy changed(fx->service, &LiveRadioService::changed);
     QVERIFY(fx->waitFor([&] { return !banner->isVisible(); }, 5000));
     QVERIFY(!globals->showAudioStatus());
     QCOMPARE(changed.count(), 0);

@@ -1,8 +1,8 @@
 // The window's navigator: a page opened over the home screen runs its
 // transition, hides what it covers once it is fully open, and closes on Escape;
 // a sheet leaves what it dims in view but holds its effects still.
-#include "ui/memory_release.h"
-#include "ui/ui_effects.h"
+#include "ui/shared/memory_release.h"
+#include "ui/shared/pulsing_dot.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -20,7 +20,7 @@ using namespace olvani::testing;
 namespace {
 const QByteArray kHost = R"(
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 RouteHost {
     id: host
     Component.onCompleted: Routes.host = host

@@ -1,8 +1,9 @@
 // The hidden tuner's view states in plain tables (a fake clock drives the
 // pointer and the motion), and the screen offscreen: opened by the mini player
 // over a route host, driven by keyboard, tuning in through the bar.
-#include "ui/mini_player_bar_state.h"
-#include "ui/secret_tuner.h"
+#include "ui/radio/mini_player_bar_state.h"
+#include "ui/tuner/ghost_card_state.h"
+#include "ui/tuner/secret_tuner.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -184,8 +185,7 @@ private slots:
         UiFixture fx;
         QVERIFY(fx.setUp());
         fx.makeService();
-        QQuickItem* host = fx.load(kBarInRouteHost, {1000, 800},
-                                   {{u"service"_qs, QVariant::fromValue(fx.service.get())}});
+        QQuickItem* host = fx.load(kBarInRouteHost, {1000, 800});
         QVERIFY(host);
         QVERIFY(finish(fx.service->start()));
         auto* bar = qvariant_cast<MiniPlayerBarState*>(host->property("bar"));

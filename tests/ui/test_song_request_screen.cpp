@@ -3,7 +3,7 @@
 // the focused field scrolled into view), the locked look, and the input kept
 // while the shell shows another tab.
 #include "ui/main_shell_state.h"
-#include "ui/song_request_screen_state.h"
+#include "ui/requests/song_request_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -92,12 +92,10 @@ void TestSongRequestScreen::init() {
     fx.emplace();
     QVERIFY(fx->setUp());
     fx->server.setResponse(requestsPath, ScriptedResponse::json(requestList(30)));
-    SongRequestConfig config;
-    config.apiBaseUrl = fx->server.baseUrl();
-    SongRequestScreenState::setDefaultConfig(config);
+    fx->makeSongRequests(std::chrono::milliseconds(10'000));
     if (QString::fromLatin1(QTest::currentTestFunction()) == u"shellKeepsTheInputOnOtherTabs")
         return;
-    _screen = fx->load("import OlvaniFM\nSongRequestScreen {}\n", {900, 700});
+    _screen = fx->load("import de.olvani.OlvaniFM\nSongRequestScreen {}\n", {900, 700});
     QVERIFY(_screen);
     QVERIFY(fx->waitFor([this] { return !state()->loading(); }));
 }
@@ -106,8 +104,6 @@ void TestSongRequestScreen::cleanup() {
     fx->tearDown();
     fx.reset();
     _screen = nullptr;
-    SongRequestScreenState::setDefaultConfig(std::nullopt);
-    MainShellState::setServiceConfig(std::nullopt);
 }
 
 void TestSongRequestScreen::listShowsHeaderAndTheFirst25Cards() {
@@ -161,18 +157,16 @@ void TestSongRequestScreen::keyboardFollowsTheForm() {
     const QStringList order{u"spotifySearch"_s, u"artistField"_s,  u"titleField"_s,
                             u"nameField"_s,     u"messageField"_s, u"sendButton"_s};
     auto* scroll = item(u"requestScroll"_s);
-    const double bottomInset = _screen->property("bottomInset").toDouble();
     for (const QString& name : order) {
         QTest::keyClick(fx->window.get(), Qt::Key_Tab);
         QQuickItem* expected = name.endsWith(u"Field") ? input(name) : item(name);
         QCOMPARE(focused(), expected);
-        // In view, clear of what floats over the bottom.
+        // In view (the list ends above what floats over the bottom).
         const QRectF r =
             expected->mapRectToScene(QRectF(0, 0, expected->width(), expected->height()));
         const QRectF visible =
             scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
-        QVERIFY2(r.top() >= visible.top() && r.bottom() <= visible.bottom() - bottomInset,
-                 qPrintable(name));
+        QVERIFY2(r.top() >= visible.top() && r.bottom() <= visible.bottom(), qPrintable(name));
     }
 
     // Typing goes into the state; Enter in a field moves on, in the last field it sends.
@@ -238,8 +232,8 @@ void TestSongRequestScreen::shellKeepsTheInputOnOtherTabs() {
     LiveRadioConfig config;
     config.apiBaseUrl = config.streamBaseUrl = fx->server.baseUrl();
     config.pollPeriod = std::chrono::hours(1);
-    MainShellState::setServiceConfig(config);
-    QQuickItem* shell = fx->load("import OlvaniFM\nMainShell {}\n", {1280, 800});
+    fx->makeService(config);
+    QQuickItem* shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(shell);
     _screen = UiFixture::find(shell, u"requestsTab"_s);
     QVERIFY(_screen);

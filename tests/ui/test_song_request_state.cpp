@@ -5,8 +5,8 @@
 #include "core/spotify_link.h"
 #include "service_fixture.h"
 #include "test_http_server.h"
-#include "ui/song_request_screen_state.h"
-#include "ui/toast_queue.h"
+#include "ui/requests/song_request_screen_state.h"
+#include "ui/shared/toast_queue.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 Q_DECLARE_METATYPE(olvani::testing::ScriptedResponse)
 
@@ -67,6 +68,7 @@ private slots:
     void failedLoadsKeepTheList_data();
     void failedLoadsKeepTheList();
     void emptyListAndPullRefresh();
+    void timeTextsFollowTheClockWhileShown();
     void cards_data();
     void cards();
     void resolveSpotify_data();
@@ -75,12 +77,13 @@ private slots:
     void answersAfterTheStateIsGoneAreDropped();
 
 private:
+    // A state on a service of its own, which outlives it (as the app's does).
     std::unique_ptr<SongRequestScreenState> makeState(std::chrono::milliseconds timeout = 2s) {
         SongRequestConfig config;
         config.apiBaseUrl = server->baseUrl();
         config.listTimeout = config.submitTimeout = config.spotifyTimeout = timeout;
-        config.clock = [] { return now; };
-        return std::make_unique<SongRequestScreenState>(config);
+        services.push_back(std::make_unique<SongRequestService>(config));
+        return std::make_unique<SongRequestScreenState>(services.back().get(), [] { return now; });
     }
     // A state whose first load has ended, its form filled in.
     std::unique_ptr<SongRequestScreenState> filledState(std::chrono::milliseconds timeout = 2s) {
@@ -106,6 +109,7 @@ private:
     }
 
     std::optional<TestHttpServer> server;
+    std::vector<std::unique_ptr<SongRequestService>> services;
     QList<Toast> toasts;
     QMetaObject::Connection toastWatch;
 };
@@ -126,6 +130,7 @@ void TestSongRequestState::cleanup() {
     disconnect(toastWatch);
     ToastQueue::instance()->clear();
     ToastQueue::instance()->setDurationMs(4000);
+    services.clear();
     server.reset();
 }
 
@@ -312,6 +317,41 @@ void TestSongRequestState::emptyListAndPullRefresh() {
     QTRY_VERIFY(!st->refreshing());
     QCOMPARE(st->listArea(), SongRequestScreenState::ListArea::List);
     QCOMPARE(st->header(), u"Requests (1)"_s);
+}
+
+// "vor 1 Min." does not stay for ever: the texts follow the clock while the tab is shown,
+// without a new load, and catch up at once when it shows again.
+void TestSongRequestState::timeTextsFollowTheClockWhileShown() {
+    QDateTime clock = now;
+    SongRequestConfig config;
+    config.apiBaseUrl = server->baseUrl();
+    SongRequestService service(config);
+    SongRequestScreenState st(&service, [&clock] { return clock; });
+    st.setClockInterval(20ms);
+    st.initState();
+    QTRY_VERIFY(!st.loading());
+    const auto time = [&](int row) {
+        return st.cards()->data(st.cards()->index(row), RequestCardModel::TimeTextRole).toString();
+    };
+    QCOMPARE(time(0), u"vor 1 Min."_s);
+    QSignalSpy changes(st.cards(), &RequestCardModel::dataChanged);
+
+    st.setShown(true);
+    clock = now.addSecs(5 * 60);
+    QTRY_COMPARE(time(0), u"vor 6 Min."_s);
+    QCOMPARE(time(1), u"vor 7 Min."_s);
+    QCOMPARE(server->hits(requestsPath), 1);  // no new load
+    // Only the time texts change; the cards stay (no reset, no new delegates).
+    for (const QList<QVariant>& change : changes)
+        QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{RequestCardModel::TimeTextRole});
+
+    st.setShown(false);  // another tab: the clock does not tick for the cards
+    QVERIFY(!st.clockRunning());
+    clock = now.addSecs(90 * 60);
+    QTest::qWait(60);
+    QCOMPARE(time(0), u"vor 6 Min."_s);
+    st.setShown(true);
+    QCOMPARE(time(0), u"vor 1 Std."_s);
 }
 
 void TestSongRequestState::cards_data() {

@@ -1,5 +1,5 @@
 // The values of one station card, as a table: no QML, no player, no server.
-#include "ui/station_card.h"
+#include "ui/radio/station_card.h"
 
 #include <QTest>
 

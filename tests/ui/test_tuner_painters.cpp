@@ -1,7 +1,7 @@
 // The hidden tuner's painters rendered offscreen into images, their repaint
 // rule, and the now-playing sheet's own mapping of the player's state.
-#include "ui/play_state.h"
-#include "ui/tuner_painters.h"
+#include "session/play_state.h"
+#include "ui/tuner/tuner_painters.h"
 
 #include <QImage>
 #include <QPainter>

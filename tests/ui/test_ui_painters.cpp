@@ -1,10 +1,11 @@
 // The painters and effects: station art, sparkline, glow and pulsing dot.
 #include "core/station_art.h"
-#include "ui/painted_item.h"
-#include "ui/player_screen_state.h"
-#include "ui/spark_painter.h"
-#include "ui/station_art_painter.h"
-#include "ui/ui_effects.h"
+#include "ui/radio/player_screen_state.h"
+#include "ui/radio/spark_painter.h"
+#include "ui/radio/station_art_painter.h"
+#include "ui/shared/glow_background.h"
+#include "ui/shared/painted_item.h"
+#include "ui/shared/pulsing_dot.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "core/geo.h"
 #include "core/germany_states.h"
 #include "test_http_server.h"
-#include "ui/bundesland_detail_screen_state.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
+#include "ui/weather/weather_map_screen_state.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +42,11 @@ WeatherConfig configFor(const TestHttpServer& server) {
     return config;
 }
 
+// A weather service on `server` that lives as long as the server (longer than the states).
+WeatherService* serviceFor(TestHttpServer& server, std::optional<WeatherConfig> config = {}) {
+    return new WeatherService(config ? *config : configFor(server), &server);
+}
+
 QStringList dotNames(const CityMapState& state) {
     QStringList names;
     for (const CityDotRow& row : state.dots()->rows()) names << row.name;
@@ -63,7 +68,7 @@ bool finishLoad(CityMapState& state) {
 }
 
 std::unique_ptr<WeatherMapScreenState> loadedGermany(TestHttpServer& server) {
-    auto state = std::make_unique<WeatherMapScreenState>(configFor(server));
+    auto state = std::make_unique<WeatherMapScreenState>(serviceFor(server));
     state->setMapSpace(space);
     state->componentComplete();
     return state;
@@ -166,7 +171,7 @@ void TestWeatherStates::germanyReloadKeepsDataOnFailure() {
         germanyPath, {ScriptedResponse::json(germanyBody), answer, ScriptedResponse::json(warmer)});
     WeatherConfig config = configFor(server);
     config.germanyTimeout = 300ms;
-    WeatherMapScreenState state(config);
+    WeatherMapScreenState state(serviceFor(server, config));
     state.setMapSpace(space);
     state.componentComplete();
     QVERIFY(finishLoad(state));
@@ -201,7 +206,7 @@ void TestWeatherStates::germanyLastLoadToFinishWins() {
     ScriptedResponse slow = ScriptedResponse::json(germanyBody);
     slow.delay = 600ms;
     server.setResponses(germanyPath, {slow, ScriptedResponse::json(R"({"cities": []})")});
-    WeatherMapScreenState state(configFor(server));
+    WeatherMapScreenState state(serviceFor(server));
     state.setMapSpace(space);
     state.componentComplete();  // the slow answer
     QTRY_COMPARE(server.hits(germanyPath), 1);
@@ -225,32 +230,42 @@ void TestWeatherStates::germanyAnswerAfterTheScreenIsGone() {
 }
 
 void TestWeatherStates::germanyPress_data() {
-    QTest::addColumn<QPointF>("at");  // latitude, longitude
+    QTest::addColumn<QPointF>("first");  // the city pressed first: latitude, longitude
+    QTest::addColumn<QPointF>("at");     // then this press
     QTest::addColumn<QPointF>("offset");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("opened");
 
     const QPointF hamburg(53.55, 9.99);
-    const QString koeln = QStringLiteral("Köln");  // selected before each press
+    const QPointF koelnAt(50.94, 6.96);
+    const QString koeln = QStringLiteral("Köln");
     QTest::newRow("on Hamburg's dot")
-        << hamburg << QPointF() << QStringLiteral("Hamburg") << QString();
+        << koelnAt << hamburg << QPointF() << QStringLiteral("Hamburg") << QString();
     QTest::newRow("27.9 px from Hamburg")
-        << hamburg << QPointF(0, -27.9) << QStringLiteral("Hamburg") << QString();
+        << koelnAt << hamburg << QPointF(0, -27.9) << QStringLiteral("Hamburg") << QString();
     QTest::newRow("28 px from Hamburg: the state under it")
-        << hamburg << QPointF(0, -28) << koeln << QStringLiteral("Schleswig-Holstein");
+        << koelnAt << hamburg << QPointF(0, -28) << koeln << QStringLiteral("Schleswig-Holstein");
     QTest::newRow("inside Berlin")
-        << QPointF(52.52, 13.41) << QPointF() << koeln << QStringLiteral("Berlin");
+        << koelnAt << QPointF(52.52, 13.41) << QPointF() << koeln << QStringLiteral("Berlin");
     QTest::newRow("inside Bremen")
-        << QPointF(53.08, 8.80) << QPointF() << koeln << QStringLiteral("Bremen");
-    QTest::newRow("Potsdam") << QPointF(52.39, 13.06) << QPointF() << koeln
+        << koelnAt << QPointF(53.08, 8.80) << QPointF() << koeln << QStringLiteral("Bremen");
+    QTest::newRow("Potsdam") << koelnAt << QPointF(52.39, 13.06) << QPointF() << koeln
                              << QStringLiteral("Brandenburg");
-    QTest::newRow("again by the selected city: its state")
-        << QPointF(50.94, 6.96) << QPointF(0, -20) << koeln
-        << QStringLiteral("Nordrhein-Westfalen");
-    QTest::newRow("in the North Sea") << QPointF(54.6, 6.5) << QPointF() << QString() << QString();
+    QTest::newRow("again by the selected city: it stays selected")
+        << koelnAt << koelnAt << QPointF(0, -20) << koeln << QString();
+    // Hamburg's outline lies within 28 px of its dot: with Hamburg selected, a press
+    // there opens the state.
+    QTest::newRow("inside Hamburg with Hamburg selected: the state")
+        << hamburg << hamburg << QPointF(6, 4) << QStringLiteral("Hamburg")
+        << QStringLiteral("Hamburg");
+    QTest::newRow("by Hamburg, outside it, with Hamburg selected: Hamburg again")
+        << hamburg << hamburg << QPointF(0, -27.9) << QStringLiteral("Hamburg") << QString();
+    QTest::newRow("in the North Sea")
+        << koelnAt << QPointF(54.6, 6.5) << QPointF() << QString() << QString();
 }
 
 void TestWeatherStates::germanyPress() {
+    QFETCH(QPointF, first);
     QFETCH(QPointF, at);
     QFETCH(QPointF, offset);
     QFETCH(QString, selected);
@@ -261,9 +276,9 @@ void TestWeatherStates::germanyPress() {
     auto state = loadedGermany(server);
     QVERIFY(finishLoad(*state));
     QSignalSpy requested(state.get(), &WeatherMapScreenState::stateRequested);
-    const QPointF koeln = germanyFramePoint(*state, {50.94, 6.96});
-    state->pressAt(koeln.x(), koeln.y());
-    QCOMPARE(selectedName(*state), QStringLiteral("Köln"));
+    const QPointF firstPress = germanyFramePoint(*state, {first.x(), first.y()});
+    state->pressAt(firstPress.x(), firstPress.y());
+    QVERIFY(state->hasSelection());
 
     const QPointF p = germanyFramePoint(*state, {at.x(), at.y()}, offset);
     state->pressAt(p.x(), p.y());
@@ -288,20 +303,26 @@ void TestWeatherStates::germanyDotTogglesAndStateButtonsOpenTheirState() {
     state->tapDot(1);
     QCOMPARE(selectedName(*state), QStringLiteral("Köln"));
     QCOMPARE(state->dots()->rows().at(1).radius, 7.0);
+    state->tapDot(1);
+    QCOMPARE(selectedName(*state), QString());
+    // The selected dot of a city-state opens the state, which the dot nearly covers.
+    QSignalSpy requested(state.get(), &WeatherMapScreenState::stateRequested);
     state->tapDot(0);
     QCOMPARE(selectedName(*state), QStringLiteral("Hamburg"));
+    QCOMPARE(requested.size(), 0);
     state->tapDot(0);
-    QCOMPARE(selectedName(*state), QString());
+    QCOMPARE(selectedName(*state), QStringLiteral("Hamburg"));
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.takeFirst().at(0).toString(), QStringLiteral("Hamburg"));
 
     // Each state's keyboard button sits where a press opens that very state.
-    QSignalSpy requested(state.get(), &WeatherMapScreenState::stateRequested);
     const QVariantList buttons = state->stateButtons();
     QCOMPARE(buttons.size(), bundeslaender().size());
     QCOMPARE(buttons.at(0).toMap().value(QStringLiteral("name")).toString(),
              QStringLiteral("Berlin"));
     QCOMPARE(buttons.at(1).toMap().value(QStringLiteral("name")).toString(),
              QStringLiteral("Bremen"));
-    WeatherMapScreenState empty(configFor(server));  // no dots in the way
+    WeatherMapScreenState empty(serviceFor(server));  // no dots in the way
     empty.setMapSpace(space);
     QSignalSpy pressed(&empty, &WeatherMapScreenState::stateRequested);
     for (const QVariant& button : buttons) {
@@ -348,7 +369,7 @@ void TestWeatherStates::stateRequests() {
     TestHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(cityPath, ScriptedResponse::json(R"({"temp_c": 4, "description": "klar"})"));
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(bundesland);
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -377,7 +398,7 @@ void TestWeatherStates::stateRequestsRunConcurrently() {
     ScriptedResponse hang;
     hang.hang = true;
     server.setResponse(cityPath, hang);
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Brandenburg"));
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -416,7 +437,7 @@ void TestWeatherStates::stateCityAnswer() {
     QVERIFY(server.listen());
     const ScriptedResponse good = ScriptedResponse::json(R"({"temp_c": 12})");
     server.setResponses(cityPath, {good, answer, good});  // in the order they arrive
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Berlin"));
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -449,7 +470,7 @@ void TestWeatherStates::statePressAndRefresh() {
     TestHttpServer server;
     QVERIFY(server.listen());
     server.setResponses(cityPath, {ScriptedResponse::json(R"({"temp_c": 12})")});
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Berlin"));
     state.setMapSpace(QSizeF(400, 800));
     state.componentComplete();
@@ -481,7 +502,7 @@ void TestWeatherStates::statePressAndRefresh() {
 void TestWeatherStates::stateWithoutCities() {
     TestHttpServer server;
     QVERIFY(server.listen());
-    BundeslandDetailScreenState state(configFor(server));
+    BundeslandDetailScreenState state(serviceFor(server));
     state.setBundesland(QStringLiteral("Atlantis"));
     state.componentComplete();
     QVERIFY(finishLoad(state));

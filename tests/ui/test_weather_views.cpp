@@ -3,8 +3,8 @@
 // Berlin's screen over the fancy route, the keyboard's path through the cities and the
 // states, and the German line after a failed load.
 #include "core/germany_states.h"
-#include "ui/bundesland_detail_screen_state.h"
-#include "ui/weather_map_screen_state.h"
+#include "ui/weather/bundesland_detail_screen_state.h"
+#include "ui/weather/weather_map_screen_state.h"
 #include "ui_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,11 +19,11 @@ namespace {
 
 const QByteArray kHost = R"(
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 RouteHost {
     id: host
     Component.onCompleted: Routes.host = host
-    WeatherMapScreen { objectName: "screen"; anchors.fill: parent; bottomInset: 0 }
+    WeatherMapScreen { objectName: "screen"; anchors.fill: parent; bottomRoom: 0 }
 }
 )";
 
@@ -42,24 +42,22 @@ struct WeatherView {
     QQuickItem* screen = nullptr;
     WeatherMapScreenState* state = nullptr;
 
-    bool open(const ScriptedResponse& answer) {
+    bool open(const ScriptedResponse& answer, QSize size = {800, 1000}) {
         if (!server.listen()) return false;
         server.setResponse(germanyPath, answer);
         server.setResponse("/fm/api/weather", ScriptedResponse::json(R"({"temp_c": 12})"));
         WeatherConfig config;
         config.apiBaseUrl = server.baseUrl();
         config.germanyTimeout = config.cityTimeout = 2s;
-        CityMapState::setDefaultConfig(config);
-        host = fx.load(kHost, {800, 1000});
+        fx.weather = std::make_unique<WeatherService>(config);
+        AppGlobals::instance()->setWeather(fx.weather.get());
+        host = fx.load(kHost, size);
         if (!host) return false;
         screen = UiFixture::find(host, QStringLiteral("screen"));
         state = qvariant_cast<WeatherMapScreenState*>(screen->property("screenState"));
         return state && fx.waitFor([&] { return !state->loading(); }, 5000);
     }
-    ~WeatherView() {
-        fx.tearDown();
-        CityMapState::setDefaultConfig(std::nullopt);
-    }
+    ~WeatherView() { fx.tearDown(); }
 
     int depth() const { return host->property("depth").toInt(); }
     QQuickItem* page() const {
@@ -134,6 +132,45 @@ private slots:
 
         QTest::keyClick(v.fx.window.get(), Qt::Key_Escape);
         QCOMPARE(v.depth(), 0);
+    }
+
+    // Where the window is wide, the card stands beside the map: the map keeps its size
+    // and its dots stay under the pointer, so a second click on a city-state's dot opens
+    // the state. Where it is not, the card goes below the map.
+    void cardBesideTheMapWhereThereIsRoom_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("1280 x 630, the tab of a 1280 x 800 window") << QSize(1280, 630) << true;
+        QTest::newRow("800 x 1000") << QSize(800, 1000) << false;
+    }
+    void cardBesideTheMapWhereThereIsRoom() {
+        QFETCH(QSize, window);
+        QFETCH(bool, beside);
+        WeatherView v;
+        QVERIFY(v.open(ScriptedResponse::json(germanyBody), window));
+        auto* frame = UiFixture::find(v.screen, QStringLiteral("mapFrame"));
+        auto* hamburg = UiFixture::find(v.screen, QStringLiteral("cityDot_Hamburg"));
+        const QRectF before = frame->mapRectToScene(frame->boundingRect());
+        const QPoint dot = v.scenePoint({53.55, 9.99});
+        QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, dot);
+        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));
+        auto* card = UiFixture::find(
+            v.screen, beside ? QStringLiteral("detailCardBeside") : QStringLiteral("detailCard"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        const QRectF cardRect = card->mapRectToScene(card->boundingRect());
+        if (!beside) {
+            QVERIFY(cardRect.top() >= frame->mapRectToScene(frame->boundingRect()).bottom());
+            return;
+        }
+        QCOMPARE(frame->mapRectToScene(frame->boundingRect()), before);
+        QVERIFY(cardRect.left() >= before.right());
+        QVERIFY(cardRect.right() <= window.width());
+        // The dot is still where the pointer is: the second click opens Hamburg.
+        QVERIFY(hamburg->contains(hamburg->mapFromScene(dot)));
+        QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, dot);
+        QCOMPARE(v.depth(), 1);
+        QCOMPARE(v.page()->property("bundesland").toString(), QStringLiteral("Hamburg"));
     }
 
     void keyboardReachesCitiesThenStates() {

@@ -6,7 +6,9 @@
 #include "playback/app_lifecycle.h"
 #include "playback/audio_session.h"
 #include "ui/main_shell_state.h"
-#include "ui/ui_effects.h"
+#include "ui/shared/glow_background.h"
+#include "ui/shared/pulsing_dot.h"
+#include "ui/shared/repeating_clock.h"
 #include "ui_fixture.h"
 #include "x_session.h"
 
@@ -47,9 +49,6 @@ private:
     // Loads the shell into a real window and waits for its station cards and
     // the first poll; what went wrong, if anything.
     QString load(std::chrono::milliseconds pollPeriod, QSize size = {900, 640});
-    MainShellState* shell() {
-        return qvariant_cast<MainShellState*>(_shell->property("shellState"));
-    }
     int polls() { return fx->server.hits(statusesPath); }
     static bool xdotool(const QStringList& args) {
         return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
@@ -65,7 +64,7 @@ private:
     }
     QString ourId() const { return QString::number(fx->window->winId()); }
     bool playPop() {
-        const std::optional<Station> pop = shell()->service()->stationById(u"pop"_qs);
+        const std::optional<Station> pop = fx->service->stationById(u"pop"_qs);
         if (!pop) return false;
         fx->handler->playStation(*pop);
         return QTest::qWaitFor([&] { return fx->handler->player()->playing(); }, 30'000);
@@ -100,8 +99,8 @@ QString TestWindowStates::load(std::chrono::milliseconds pollPeriod, QSize size)
     // The loopback server answers on this thread, between frames of the real renderer.
     config.stationsTimeout = config.scheduleTimeout = config.statusesTimeout = 10s;
     config.pollPeriod = pollPeriod;
-    MainShellState::setServiceConfig(config);
-    _shell = fx->load("import OlvaniFM\nMainShell {}\n", size);
+    fx->makeService(config);
+    _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", size);
     if (!_shell) return u"the shell did not load"_qs;
     // Generous: the first window also compiles the views and starts the renderer.
     if (!QTest::qWaitForWindowExposed(fx->window.get(), 30'000)) return u"not exposed"_qs;
@@ -116,7 +115,6 @@ QString TestWindowStates::load(std::chrono::milliseconds pollPeriod, QSize size)
 void TestWindowStates::cleanup() {
     if (fx) fx->tearDown();
     fx.reset();
-    MainShellState::setServiceConfig(std::nullopt);
 }
 
 void TestWindowStates::focusElsewhereKeepsPolling() {
@@ -130,12 +128,12 @@ void TestWindowStates::focusElsewhereKeepsPolling() {
     QCOMPARE(AppLifecycle::instance()->state(), AppLifecycleState::resumed);
     const int before = polls();
     QTRY_VERIFY_WITH_TIMEOUT(polls() >= before + 3, 5000);
-    QVERIFY(!shell()->service()->pollingPaused());
+    QVERIFY(!fx->service->pollingPaused());
 }
 
 void TestWindowStates::minimisedWhileIdlePausesAndRestoreDoesOnePoll() {
     LOAD(1h);  // only the immediate poll of a resume can come
-    LiveRadioService* service = shell()->service();
+    LiveRadioService* service = fx->service;
     QVERIFY(minimise());
     QTRY_COMPARE(AppLifecycle::instance()->state(), AppLifecycleState::hidden);
     QVERIFY(service->pollingPaused());
@@ -160,13 +158,13 @@ void TestWindowStates::minimisedWhilePlayingKeepsPollingUntilPlaybackStops() {
 
     // Stopped from the desktop's media controls while minimised: polling pauses.
     fx->handler->stop();
-    QTRY_VERIFY(shell()->service()->pollingPaused());
+    QTRY_VERIFY(fx->service->pollingPaused());
     QVERIFY(noPollFor(1200));
 
     before = polls();
     QVERIFY(restore());
     QTRY_VERIFY(polls() >= before + 1);
-    QVERIFY(!shell()->service()->pollingPaused());
+    QVERIFY(!fx->service->pollingPaused());
 }
 
 void TestWindowStates::interruptedPlaybackResumesWhenTheWindowReturns() {

@@ -1,19 +1,21 @@
-// Shared by the view tests: the live-data service against a scripted loopback
-// server serving the evening's fixtures, a real audio handler playing a
-// loopback stream into a fake sink, and the views of the OlvaniFM module
-// created in an offscreen window.
+// Shared by the view tests: the radio session with its live-data service against a
+// scripted loopback server serving the evening's fixtures, a real audio handler
+// playing a loopback stream into a fake sink, the weather service against the same
+// server, and the views of the app's QML module created in an offscreen window.
 #pragma once
 
 #include "data/live_radio_service.h"
+#include "data/song_request_service.h"
+#include "data/weather_service.h"
 #include "fixtures.h"
 #include "loopback_stream.h"
 #include "playback/audio_player.h"
 #include "playback/fm_base_handler.h"
 #include "service_fixture.h"
+#include "session/radio_session.h"
 #include "test_http_server.h"
 #include "ui/app_globals.h"
-#include "ui/city_map_state.h"
-#include "ui/toast_queue.h"
+#include "ui/shared/toast_queue.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,22 +32,25 @@ namespace olvani::testing {
 // `service` is required, `bar` is the bar's state.
 inline const QByteArray kBarInRouteHost = R"(
 import QtQuick
-import OlvaniFM
+import de.olvani.OlvaniFM
 RouteHost {
     id: host
-    required property LiveRadioService service
     readonly property alias bar: miniBar.barState
     Component.onCompleted: Routes.host = host
-    MiniPlayerBar { id: miniBar; y: 8; x: 100; width: 600; height: 72; service: host.service }
+    MiniPlayerBar { id: miniBar; y: 8; x: 100; width: 600; height: 72 }
 }
 )";
 
 struct UiFixture {
     TestHttpServer server;
     FakePrefs prefs;
-    std::unique_ptr<LiveRadioService> service;
     std::unique_ptr<test::LoopbackStream> stream;
     std::unique_ptr<FmBaseHandler> handler;
+    // The session's service once makeService() built it.
+    std::unique_ptr<RadioSession> session;
+    LiveRadioService* service = nullptr;
+    std::unique_ptr<WeatherService> weather;
+    std::unique_ptr<SongRequestService> songRequests;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QPointer<QQuickItem> root;
@@ -72,9 +77,10 @@ struct UiFixture {
         server.setResponse(stationsPath, ScriptedResponse::json(stationsDocument()));
         // The weather tab asks this server too (no cities), never the build's API base.
         server.setResponse("/fm/api/weather/germany", ScriptedResponse::json(R"({"cities": []})"));
-        WeatherConfig weather;
-        weather.apiBaseUrl = server.baseUrl();
-        CityMapState::setDefaultConfig(weather);
+        WeatherConfig weatherConfig;
+        weatherConfig.apiBaseUrl = server.baseUrl();
+        weather = std::make_unique<WeatherService>(weatherConfig);
+        AppGlobals::instance()->setWeather(weather.get());
         server.setResponse(schedulePath,
                            ScriptedResponse::json(fixture(QStringLiteral("schedule.json"))));
         server.setResponse(statusesPath,
@@ -82,11 +88,11 @@ struct UiFixture {
 
         handler = std::make_unique<SimpleAudioHandler>();
         handler->player()->setAudioSink(QStringLiteral("fakesink sync=true"));
-        AppGlobals::instance()->setAudioHandler(handler.get());
         return true;
     }
 
-    void makeService() {
+    // The service's configuration: this server, short time-outs, a poll an hour, our clock.
+    LiveRadioConfig radioConfig() {
         LiveRadioConfig config;
         config.apiBaseUrl = server.baseUrl();
         config.streamBaseUrl = server.baseUrl();
@@ -95,10 +101,27 @@ struct UiFixture {
         config.statusesTimeout = std::chrono::milliseconds(2000);
         config.pollPeriod = std::chrono::hours(1);
         config.clock = [this] { return clock; };
-        service = std::make_unique<LiveRadioService>(config);
+        return config;
     }
 
-    // Creates `qml` (a snippet importing OlvaniFM) in an offscreen window of `size`.
+    // The radio session around `audio` (none: `handler`), its service built from `config`.
+    void makeService(std::optional<LiveRadioConfig> config = std::nullopt,
+                     FmBaseHandler* audio = nullptr) {
+        session = std::make_unique<RadioSession>(audio ? audio : handler.get(),
+                                                 config ? *config : radioConfig());
+        service = session->service();
+    }
+
+    // The requests tab's service against this server.
+    void makeSongRequests(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+        SongRequestConfig config;
+        config.apiBaseUrl = server.baseUrl();
+        config.listTimeout = config.submitTimeout = config.spotifyTimeout = timeout;
+        songRequests = std::make_unique<SongRequestService>(config);
+        AppGlobals::instance()->setSongRequests(songRequests.get());
+    }
+
+    // Creates `qml` (a snippet importing the app's module) in an offscreen window of `size`.
     QQuickItem* load(const QByteArray& qml, QSize size, const QVariantMap& properties = {}) {
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
@@ -131,16 +154,17 @@ struct UiFixture {
     }
 
     void tearDown() {
-        CityMapState::setDefaultConfig(std::nullopt);
         delete root.data();
         window.reset();
         engine.reset();
-        service.reset();
+        session.reset();
+        service = nullptr;
+        weather.reset();
+        songRequests.reset();
         if (handler) {
             handler->wantPlaying = false;
             finish(handler->stop());
         }
-        AppGlobals::instance()->setAudioHandler(nullptr);
         handler.reset();
         stream.reset();
         ToastQueue::instance()->clear();

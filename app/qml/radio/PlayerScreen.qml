@@ -1,0 +1,266 @@
+import QtQuick
+import QtQuick.Controls
+import de.olvani.OlvaniFM
+
+// The radio tab: header, mini player, audio-status banner and the station list
+// (section head, grid of station cards with the extras tile, schedule, history),
+// all on the glow background.
+AnimatedGlowBackground {
+    id: screen
+    objectName: "playerScreen"
+    readonly property alias screenState: st
+    readonly property alias miniPlayer: miniBar
+    // Room kept free at the bottom for the floating navigation bar.
+    property real bottomRoom: Theme.navBarRoom
+    signal openExtras
+    signal nowPlayingRequested
+
+    PlayerScreenState {
+        id: st
+    }
+
+    Column {
+        id: top
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        spacing: 10
+        topPadding: 14
+
+        // Header.
+        Item {
+            objectName: "header"
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
+            height: 44
+
+            GradientText {
+                id: brand
+                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                text: "OLVANI FM"
+                font.pixelSize: 24
+                font.bold: true
+                font.letterSpacing: 2
+                from: Theme.accentLight
+                to: Theme.playing
+                Accessible.role: Accessible.Heading
+                Accessible.name: "Olvani FM"
+            }
+            Pill {
+                objectName: "headerBadge"
+                visible: st.headerLive
+                anchors { left: brand.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                pillColor: Theme.alert
+                dotColor: Theme.alert
+                dotSize: 6
+                pulsing: true
+                text: st.headerBadgeText
+                color: Theme.alpha(Theme.alert, 0.2)
+            }
+            IconButton {
+                objectName: "refresh"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                icon: "refresh"
+                accessibleName: "Aktualisieren"
+                onClicked: st.refresh()
+            }
+        }
+
+        MiniPlayerBar {
+            id: miniBar
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
+            onNowPlayingRequested: screen.nowPlayingRequested()
+        }
+
+        // The audio-status banner, while start-up reports a problem.
+        Loader {
+            objectName: "audioStatusBanner"
+            active: AppGlobals.showAudioStatus
+            visible: active
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
+            sourceComponent: Rectangle {
+                height: bannerText.implicitHeight + 16
+                radius: 12
+                color: Theme.alpha(AppGlobals.audioStatusColor, 0.12)
+                border.width: 1
+                border.color: Theme.alpha(AppGlobals.audioStatusColor, 0.4)
+                opacity: AppGlobals.audioServiceReady ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: 500 } }
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: AppGlobals.audioStatusText
+                Text {
+                    id: bannerText
+                    anchors.centerIn: parent
+                    text: AppGlobals.audioStatusText
+                    color: AppGlobals.audioStatusColor
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
+        }
+    }
+
+    // The station list; pull it down to refresh.
+    Flickable {
+        id: list
+        objectName: "stationList"
+        anchors { left: parent.left; right: parent.right; top: top.bottom; topMargin: 8; bottom: parent.bottom }
+        clip: true
+        contentWidth: width
+        contentHeight: content.height + screen.bottomRoom + 16
+        boundsBehavior: Flickable.DragOverBounds
+        flickableDirection: Flickable.VerticalFlick
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: content
+            x: (list.width - width) / 2
+            width: Math.min(list.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
+            spacing: 18
+            topPadding: 6
+
+            // Section head.
+            Item {
+                width: parent.width
+                height: 24
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Icon { name: "library_music"; size: 18; color: Theme.accentLight }
+                    Text {
+                        text: "DEINE SENDER"
+                        color: Theme.textStrong
+                        font.pixelSize: 13
+                        font.bold: true
+                        font.letterSpacing: 1.4
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                Text {
+                    objectName: "liveCount"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    visible: st.liveCountText !== ""
+                    text: st.liveCountText
+                    color: Theme.live
+                    font.pixelSize: 13
+                    font.bold: true
+                }
+            }
+
+            // Loading.
+            Item {
+                objectName: "loadingIndicator"
+                readonly property bool shown: st.stationArea === PlayerScreenState.Loading
+                visible: shown
+                width: parent.width
+                height: shown ? 160 : 0
+                Spinner {
+                    anchors.centerIn: parent
+                    size: 36
+                    running: parent.shown
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.Indicator
+                    Accessible.name: "Sender werden geladen"
+                }
+            }
+
+            // The error block.
+            Column {
+                objectName: "errorBlock"
+                readonly property bool shown: st.stationArea === PlayerScreenState.Error
+                visible: shown
+                width: parent.width
+                height: shown ? implicitHeight : 0
+                spacing: 12
+                topPadding: 30
+                bottomPadding: 30
+                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: 44; color: Theme.textDim }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Sender konnten nicht geladen werden"
+                    color: Theme.text
+                    font.pixelSize: 15
+                }
+                Rectangle {
+                    objectName: "retryButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: retryText.implicitWidth + 36
+                    height: 40
+                    radius: 20
+                    color: retryMouse.containsMouse ? Theme.accentLight : Theme.accent
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Erneut versuchen"
+                    Accessible.onPressAction: st.retryStations()
+                    Keys.onReturnPressed: st.retryStations()
+                    Keys.onEnterPressed: st.retryStations()
+                    Keys.onSpacePressed: st.retryStations()
+                    FocusRing {}
+                    Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: Theme.text; font.pixelSize: 14; font.bold: true }
+                    PointerTarget { id: retryMouse; anchors.fill: parent; onClicked: st.retryStations() }
+                }
+            }
+
+            // The station grid: 4 / 3 / 2 columns, cells 0.74 as wide as high.
+            Grid {
+                id: grid
+                objectName: "stationGrid"
+                readonly property bool shown: st.stationArea === PlayerScreenState.Grid
+                visible: shown
+                width: parent.width
+                height: shown ? implicitHeight : 0
+                columns: st.columnsFor(width)
+                columnSpacing: 14
+                rowSpacing: 14
+                readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+                readonly property real cellHeight: cellWidth / 0.74
+
+                Repeater {
+                    model: st.cards
+                    delegate: StationCard {
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        onTapped: st.playStationById(stationId)
+                        onHeartTapped: st.toggleFavourite(stationId)
+                    }
+                }
+                ExtrasTile {
+                    objectName: "extrasTile"
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    onTapped: screen.openExtras()
+                }
+            }
+
+            ScheduleBlock {
+                objectName: "scheduleBlock"
+                width: parent.width
+                currentShow: st.currentShow
+                nextShow: st.nextShow
+            }
+
+            HistoryBlock {
+                objectName: "historyBlock"
+                width: parent.width
+                entries: st.history
+                onCopyRequested: (shareText) => st.copyTrack(shareText)
+            }
+        }
+    }
+
+    // Keyboard focus moving through the list scrolls the focused item into view,
+    // clear of the navigation bar that floats over the list's bottom.
+    RevealFocus {
+        flickable: list
+        column: content
+        bottomRoom: screen.bottomRoom
+    }
+
+    // The pull-to-refresh indicator.
+    PullRefresh {
+        anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: 8 }
+        flickable: list
+        refreshing: st.refreshing
+        onRefresh: st.pullRefresh()
+    }
+}

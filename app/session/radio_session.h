@@ -1,0 +1,99 @@
+// The radio session: one place for what plays and what the listener wants. It
+// owns the live-data service and holds the one audio handler; the selected
+// station is the service's, the play intent the handler's wantPlaying, and the
+// PlayState every radio screen shows is mapped here once from the player's
+// state. It answers play, pause, stop, next, previous, a station by id and the
+// volume for every caller: the station cards, the mini players, the now-playing
+// sheet, the tuner, the keyboard and the desktop's media controls (which reach it
+// through the handler's signals, never through a view). The view states format
+// what their screen shows from it; they hold no copy of it.
+#pragma once
+
+#include "core/live_data.h"
+#include "data/live_radio_service.h"
+#include "session/play_state.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+namespace olvani {
+
+class FmBaseHandler;
+
+class RadioSession : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(olvani::LiveRadioService* service READ service CONSTANT)
+    Q_PROPERTY(olvani::PlayState playState READ playState NOTIFY playStateChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+public:
+    // What became of a command that needs a station.
+    enum class Outcome {
+        done,
+        noStation,     // no station with that id, or none selected
+        notAvailable,  // the station cannot be played now (coming soon, maintenance, unknown)
+    };
+
+    // `handler` is the process's one audio handler; the service is built from `config`.
+    explicit RadioSession(FmBaseHandler* handler, LiveRadioConfig config = {},
+                          QObject* parent = nullptr);
+    ~RadioSession() override;
+
+    // The session of the process (start-up's, or a test's while it lives); null before.
+    static RadioSession* instance();
+
+    FmBaseHandler* handler() const;
+    LiveRadioService* service() const { return _service; }
+
+    PlayState playState() const { return _playState; }
+    bool playing() const { return _playState == PlayState::playing; }
+    bool buffering() const { return _playState == PlayState::buffering; }
+    // The service's selected station; none without a selection or for an id not in the list.
+    std::optional<Station> selectedStation() const;
+    double volume() const;
+    // A reconnect under way (the stream was lost or never came while the listener wants
+    // it), whether it waits out its back-off, and what the screens say about it
+    // ("Verbindung verloren – neuer Versuch in 8 s"); empty without one.
+    bool reconnecting() const;
+    bool reconnectWaiting() const;
+    QString reconnectText() const;
+
+    // Starts the service the first time it is asked (the radio tab asks).
+    void start();
+
+    // Selects and plays the station, when it is available.
+    Outcome playStationById(const QString& id);
+    // Pauses while playing or connecting; otherwise plays the selected station.
+    Outcome togglePlay();
+    void pause();
+    void stop();
+    // The next (+1) or previous (-1) available station after the selected one, wrapping
+    // around.
+    Q_INVOKABLE void next() { _step(1); }
+    Q_INVOKABLE void previous() { _step(-1); }
+    void setVolume(double volume);
+
+signals:
+    void playStateChanged();
+    void volumeChanged();
+    // The reconnect state or its text changed (the text counts down each second).
+    void reconnectChanged();
+
+private:
+    void _subscribeToPlayer();
+    void _onPlayerState(const PlayerState& state);
+    void _onWantPlayingChanged(bool wantPlaying);
+    void _onServiceChanged();
+    void _setPlayState(PlayState state);
+    void _setWantPlaying(bool want);
+    void _step(int direction);
+    void _playSelected();
+
+    QPointer<FmBaseHandler> _handler;
+    LiveRadioService* _service;
+    PlayState _playState = PlayState::idle;
+    bool _started = false;
+};
+
+}  // namespace olvani

@@ -1,0 +1,55 @@
+// The low-rate clock of the effects. The glow drifts over 14 s and the live dot
+// pulses over 1.4 s, so 2 frames per second (glow) and 10 (dot) look the same as
+// 60 and cost a fraction of the CPU with the software renderer; the scene
+// graph's per-frame animation driver is not used for them.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace olvani {
+
+// A repeating animation controller: a value that rises linearly from 0 to 1
+// over `duration` and starts again at 0. It ticks at a chosen rate while at
+// least one listener is attached, and is shared by all items of one kind.
+// All clocks count the beats of one shared 50 ms timer and tick on the beats
+// whose number their interval divides, so a 100 ms and a 500 ms clock update in
+// the same frames instead of each clock causing frames of its own.
+class RepeatingClock : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int beatMs = 50;
+
+    RepeatingClock(int durationMs, int tickMs, QObject* parent = nullptr);
+    ~RepeatingClock() override;
+
+    double value() const;
+    int durationMs() const { return _durationMs; }
+    // Rounded to whole beats.
+    int tickMs() const { return _beats * beatMs; }
+    void setTickMs(int ms) { _beats = std::max(1, (ms + beatMs / 2) / beatMs); }
+
+    // Attach/detach a user; the timer runs only while someone is attached.
+    void attach();
+    void detach();
+    int users() const { return _users; }
+    // Whether the beat shared by all clocks runs (only while one of them has a user).
+    static bool beating();
+
+signals:
+    void tick(double value);
+
+private:
+    static QTimer* beat();
+    void _onBeat();
+
+    int _durationMs;
+    int _beats = 1;
+    int _users = 0;
+    QElapsedTimer _elapsed;
+};
+
+}  // namespace olvani

@@ -1,0 +1,53 @@
+#include "ui/tuner/hold_to_reveal_state.h"
+
+#include "ui/shared/haptics.h"
+#include "ui/shared/repaint.h"
+
+namespace olvani {
+
+namespace {
+// Frames of a charging ring.
+constexpr int kFrameMs = 16;
+}  // namespace
+
+HoldToRevealState::HoldToRevealState(QObject* parent) : HoldToRevealState(steadyClock(), parent) {}
+
+HoldToRevealState::HoldToRevealState(MonotonicClock clock, QObject* parent)
+    : QObject(parent), _controller(std::move(clock)) {
+    _ticker.setInterval(kFrameMs);
+    _ticker.setTimerType(Qt::PreciseTimer);
+    connect(&_ticker, &QTimer::timeout, this, &HoldToRevealState::tick);
+    _controller.setOnReveal([this] {
+        haptic(HapticKind::heavyImpact);
+        emit revealed();
+    });
+}
+
+void HoldToRevealState::press() {
+    const double before = value();
+    const bool ring = ringVisible();
+    _controller.press();
+    _after(before, ring);
+}
+
+void HoldToRevealState::release() {
+    const double before = value();
+    const bool ring = ringVisible();
+    _controller.release();
+    _after(before, ring);
+}
+
+void HoldToRevealState::tick() {
+    const double before = value();
+    const bool ring = ringVisible();
+    _controller.tick();
+    _after(before, ring);
+}
+
+void HoldToRevealState::_after(double before, bool ringBefore) {
+    if (_controller.running() && !_ticker.isActive()) _ticker.start();
+    if (!_controller.running()) _ticker.stop();
+    if (differs(before, value()) || ringBefore != ringVisible()) emit changed();
+}
+
+}  // namespace olvani
