@@ -195,9 +195,12 @@ class KeyboardAndPointer(DesktopTestCase):
             self.started(live=("Rock",))
             card = accessible("PUSH_BUTTON", prefix="Olvani Pop,")
             self.click_at(*centre(card))
-            self.assertIsNotNone(
-                accessible("PUSH_BUTTON", prefix="Wiedergabe öffnen: Olvani Pop, Verbinde mit dem "
-                           "Stream", timeout=10), "the mini player never read connecting")
+            # Connecting, or (the mount answers 404) waiting to try again.
+            bar = "Wiedergabe öffnen: Olvani Pop, "
+            self.assertTrue(wait_for(lambda: any(
+                accessible("PUSH_BUTTON", prefix=bar + line, timeout=0.3)
+                for line in ("Verbinde mit dem Stream", "Keine Verbindung zum Sender")), 10),
+                "the mini player never read connecting")
             self.assertTrue(wait_for(lambda: self.frame_tint(card) == "pink", 5))
             pause = accessible("PUSH_BUTTON", name="Pause")
             self.click_at(*centre(pause))
