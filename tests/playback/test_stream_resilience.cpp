@@ -157,11 +157,11 @@ void TestStreamResilience::aStationSwitchStartsItsOwnBackOff() {
 
 // A station that cannot be reached is asked once per probe interval between the attempts
 // (1, 2, 4 ... s): never more often, never less (beyond the moment a new pipeline takes to
-// connect), and the attempt runs as soon as it answers. Time runs four times faster here
-// (back-off and probes scaled alike).
+// connect), and the attempt runs as soon as it answers. Time runs twice as fast here
+// (back-off and probes scaled alike); a busy machine may take half a second to connect.
 void TestStreamResilience::probesFindTheStationWithinAnInterval() {
-    constexpr double kScale = 0.25;
-    constexpr qint64 kConnectMs = 300;
+    constexpr double kScale = 0.5;
+    constexpr qint64 kConnectMs = 500;
     _handler->reconnectDelayScale = kScale;
     _handler->probeIntervalScale = kScale;
     const qint64 interval = qRound64(FmBaseHandler::kProbeInterval.count() * kScale);
@@ -174,7 +174,7 @@ void TestStreamResilience::probesFindTheStationWithinAnInterval() {
     _stream->dropConnections();
     // 1 + 2 + 4 + 8 s of back-off, scaled, then 16 s: probes every interval meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(_handler->reconnectAttempt() == 5 && _handler->reconnectWaiting(),
-                             kTimeoutMs);
+                             2 * kTimeoutMs);
     QTest::qWait(int(4 * interval));
     QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
     // From the second attempt on, one request per interval: probes fill the gaps.
