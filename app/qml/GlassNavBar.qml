@@ -110,7 +110,7 @@ Item {
                 Column {
                     id: column
                     anchors.centerIn: parent
-                    spacing: 2
+                    spacing: Theme.space2
                     Icon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: entry.modelData.icon
@@ -121,7 +121,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: entry.modelData.label
                         color: entry.tint
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontSmall
                         font.bold: entry.current
                     }
                 }

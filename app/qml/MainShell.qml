@@ -47,7 +47,7 @@ FocusScope {
         id: shellBar
         objectName: "shellMiniPlayer"
         visible: st.tab !== 0
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + 8 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.navBarRoom + Theme.space8 }
         width: Math.min(parent.width - 24, Theme.contentMaxWidth)
     }
 

@@ -29,20 +29,20 @@ Dialog {
     onClosed: appState.recoveryLater()
 
     header: RowLayout {
-        spacing: 12
+        spacing: Theme.space12
         Item { Layout.preferredWidth: 12 }
         Icon {
-            Layout.topMargin: 20
+            Layout.topMargin: Theme.space20
             name: "notifications_off"
             size: 26
             color: Theme.playing
         }
         Label {
             objectName: "recoveryTitle"
-            Layout.topMargin: 20
+            Layout.topMargin: Theme.space20
             Layout.fillWidth: true
             text: dialog.title
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontHeadline
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
         }
@@ -54,7 +54,7 @@ Dialog {
               + "Ein Tipp auf „Aktivieren\" öffnet die Notification-Einstellungen von Olvani FM. Dort nur noch einmal auf den Schalter tippen – fertig."
         wrapMode: Text.WordWrap
         color: Theme.textSoft
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontTitle
         lineHeight: 1.2
     }
 
@@ -74,7 +74,7 @@ Dialog {
 
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        padding: 12
+        padding: Theme.space12
         background: Item {}
         DialogAction {
             id: later
@@ -98,7 +98,7 @@ Dialog {
         property color tint
         flat: true
         font.capitalization: Font.MixedCase
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontTitle
         font.weight: Font.DemiBold
         Accessible.name: text
         Keys.onReturnPressed: clicked()

@@ -52,7 +52,7 @@ ApplicationWindow {
     // Snack bars over whatever lies on top: the home screen, a sheet or a page.
     ToastHost {
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-        anchors.bottomMargin: routeHost.depth > 0 ? 24 : shell.toastRoom
+        anchors.bottomMargin: routeHost.depth > 0 ? Theme.space24 : shell.toastRoom
         maxWidth: Math.min(560, app.width - 32)
     }
 

@@ -62,8 +62,35 @@ QtObject {
     readonly property color hoverVeil: "#1AFFFFFF"
     // How long the pointer rests on a control before its tooltip shows (the desktop's usual).
     readonly property int toolTipDelay: 700
-    readonly property int fontSmall: 11
-    readonly property int fontBody: 13
+    // The type scale: every text size of the views (an icon is sized by its own item).
+    readonly property int fontTiny: 9             // map labels
+    readonly property int fontCaption: 10         // caps captions, pills, table heads
+    readonly property int fontSmall: 11           // secondary small text
+    readonly property int fontLabel: 12           // section heads, secondary lines
+    readonly property int fontBody: 13            // body text
+    readonly property int fontBodyStrong: 14      // emphasised body text, buttons
+    readonly property int fontTitle: 15           // card titles, fields
+    readonly property int fontTitleLarge: 16      // the tuner's titles
+    readonly property int fontHeading: 17         // station and city names
+    readonly property int fontHeadline: 20        // dialog and state-screen titles
+    readonly property int fontHeadlineLarge: 22   // screen titles
+    readonly property int fontDisplay: 24         // the sheet's title, a big temperature
+    readonly property int fontDisplayLarge: 28    // the tuner's frequency card
+    readonly property int fontHero: 30            // the city card's temperature
+    // The spacing scale, on a 2 px grid: spacings, margins and paddings.
+    readonly property int space2: 2
+    readonly property int space4: 4
+    readonly property int space6: 6
+    readonly property int space8: 8
+    readonly property int space10: 10
+    readonly property int space12: 12
+    readonly property int space14: 14
+    readonly property int space16: 16
+    readonly property int space18: 18
+    readonly property int space20: 20
+    readonly property int space22: 22
+    readonly property int space24: 24
+    readonly property int space30: 30
 
     // `c` with its opacity replaced by `a`.
     function alpha(c, a) {

@@ -24,7 +24,7 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         width: parent.width - 20
-        spacing: 8
+        spacing: Theme.space8
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 64
@@ -45,7 +45,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: "Wetter & mehr"
             color: Theme.text
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontTitle
             font.bold: true
             elide: Text.ElideRight
         }
@@ -54,7 +54,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: "Blitzer, Stau & Infos"
             color: Theme.textDim
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSmall
             elide: Text.ElideRight
         }
     }

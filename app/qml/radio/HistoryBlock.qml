@@ -10,14 +10,14 @@ Column {
 
     visible: entries.length > 0
     height: entries.length > 0 ? implicitHeight : 0
-    spacing: 8
+    spacing: Theme.space8
     Accessible.role: Accessible.List
     Accessible.name: "Zuletzt gehört"
 
     Row {
-        spacing: 8
+        spacing: Theme.space8
         Icon { name: "headphones"; size: 16; color: Theme.accentLight }
-        Text { text: "ZULETZT GEHÖRT"; color: Theme.textSoft; font.pixelSize: 12; font.bold: true; font.letterSpacing: 1.2 }
+        Text { text: "ZULETZT GEHÖRT"; color: Theme.textSoft; font.pixelSize: Theme.fontLabel; font.bold: true; font.letterSpacing: 1.2 }
     }
     Repeater {
         model: block.entries
@@ -32,13 +32,13 @@ Column {
 
             Icon {
                 id: note
-                anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                anchors { left: parent.left; leftMargin: Theme.space12; verticalCenter: parent.verticalCenter }
                 name: "music_note"
                 size: 20
                 color: Theme.accentLight
             }
             Column {
-                anchors { left: note.right; leftMargin: 10; right: copy.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                anchors { left: note.right; leftMargin: Theme.space10; right: copy.left; rightMargin: Theme.space8; verticalCenter: parent.verticalCenter }
                 Text {
                     width: parent.width
                     text: modelData.label
@@ -54,7 +54,7 @@ Column {
             }
             IconButton {
                 id: copy
-                anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                anchors { right: parent.right; rightMargin: Theme.space8; verticalCenter: parent.verticalCenter }
                 width: 36
                 height: 36
                 icon: "content_copy"

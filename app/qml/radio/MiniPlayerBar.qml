@@ -32,7 +32,7 @@ Item {
     // The glow while playing.
     Rectangle {
         anchors.fill: panel
-        anchors.margins: -4
+        anchors.margins: -Theme.space4
         radius: panel.radius + 4
         color: "transparent"
         border.width: 4
@@ -78,7 +78,7 @@ Item {
 
     StationArtPainter {
         id: art
-        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: Theme.space12; verticalCenter: parent.verticalCenter }
         width: 46
         height: 46
         visible: st.hasStation
@@ -89,9 +89,9 @@ Item {
     Column {
         anchors {
             left: st.hasStation ? art.right : parent.left
-            leftMargin: st.hasStation ? 12 : 18
+            leftMargin: st.hasStation ? Theme.space12 : Theme.space18
             right: mute.left
-            rightMargin: 10
+            rightMargin: Theme.space10
             verticalCenter: parent.verticalCenter
         }
         spacing: 3
@@ -100,7 +100,7 @@ Item {
             width: parent.width
             text: st.line1
             color: Theme.text
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontTitle
             font.bold: true
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -110,7 +110,7 @@ Item {
             width: parent.width
             text: st.line2
             color: st.buffering ? Theme.orange : Theme.textDim
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontLabel
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -119,7 +119,7 @@ Item {
     IconButton {
         id: mute
         objectName: "mute"
-        anchors { right: play.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
+        anchors { right: play.left; rightMargin: Theme.space10; verticalCenter: parent.verticalCenter }
         icon: st.volumeLevel === MiniPlayerBarState.Muted ? "volume_off"
             : st.volumeLevel === MiniPlayerBarState.Loud ? "volume_up" : "volume_down"
         color: st.muted ? Theme.alert : Theme.hairline
@@ -131,7 +131,7 @@ Item {
     Item {
         id: play
         objectName: "play"
-        anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+        anchors { right: parent.right; rightMargin: Theme.space12; verticalCenter: parent.verticalCenter }
         width: 50
         height: 50
         property real radius: width / 2

@@ -85,8 +85,8 @@ Item {
                 Column {
                     id: column
                     width: parent.width
-                    topPadding: 10
-                    spacing: 14
+                    topPadding: Theme.space10
+                    spacing: Theme.space14
 
                     Rectangle {
                         objectName: "grabHandle"
@@ -130,7 +130,7 @@ Item {
                         }
                         IconButton {
                             objectName: "favourite"
-                            anchors { left: parent.left; top: parent.top; margins: 8 }
+                            anchors { left: parent.left; top: parent.top; margins: Theme.space8 }
                             width: 34
                             height: 34
                             color: Theme.alpha(Theme.window, 0.45)
@@ -143,7 +143,7 @@ Item {
                         }
                         Pill {
                             objectName: "discLabel"
-                            anchors { right: parent.right; top: parent.top; margins: 10 }
+                            anchors { right: parent.right; top: parent.top; margins: Theme.space10 }
                             pulsing: st.playing
                             text: st.playing ? "LIVE" : st.name.toUpperCase()
                             pillColor: Theme.text
@@ -152,7 +152,7 @@ Item {
 
                     Column {
                         width: parent.width
-                        spacing: 2
+                        spacing: Theme.space2
                         Text {
                             objectName: "stationName"
                             width: parent.width - 40
@@ -160,7 +160,7 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             text: st.name
                             color: Theme.text
-                            font.pixelSize: 24
+                            font.pixelSize: Theme.fontDisplay
                             font.bold: true
                             elide: Text.ElideRight
                             Accessible.role: Accessible.Heading
@@ -175,7 +175,7 @@ Item {
 
                     Column {
                         width: parent.width
-                        spacing: 2
+                        spacing: Theme.space2
                         Text {
                             objectName: "nowPlaying"
                             width: parent.width - 40
@@ -185,7 +185,7 @@ Item {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontTitle
                             font.bold: st.nowPlayingKind === NowPlayingSheetState.Track
                             color: st.nowPlayingKind === NowPlayingSheetState.Connecting ? Theme.orange
                                 : st.nowPlayingKind === NowPlayingSheetState.Tagline ? Theme.textDim
@@ -204,7 +204,7 @@ Item {
                         objectName: "chips"
                         x: (parent.width - Math.min(implicitChipsWidth, width)) / 2
                         width: parent.width - 40
-                        spacing: 6
+                        spacing: Theme.space6
                         property real implicitChipsWidth: {
                             let w = 0
                             for (let i = 0; i < chipRepeater.count; ++i)
@@ -247,20 +247,20 @@ Item {
                         FocusRing {}
 
                         Text {
-                            anchors { left: parent.left; top: parent.top; margins: 10 }
+                            anchors { left: parent.left; top: parent.top; margins: Theme.space10 }
                             text: "HÖRER-TREND"
                             color: Theme.textSoft
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontCaption
                             font.bold: true
                             font.letterSpacing: 1.2
                         }
                         Icon {
-                            anchors { right: parent.right; top: parent.top; margins: 6 }
+                            anchors { right: parent.right; top: parent.top; margins: Theme.space6 }
                             name: "chevron_right"
                             color: Theme.textDim
                         }
                         Sparkline {
-                            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }
+                            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.space10 }
                             height: 34
                             samples: st.trend
                             color: art.primaryColor
@@ -282,7 +282,7 @@ Item {
                     // Stop, play/pause, mute.
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 22
+                        spacing: Theme.space22
                         IconButton {
                             objectName: "stop"
                             anchors.verticalCenter: parent.verticalCenter
@@ -316,7 +316,7 @@ Item {
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: parent.width - 40
-                        spacing: 10
+                        spacing: Theme.space10
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "volume_down"
@@ -383,12 +383,12 @@ Item {
                         color: Theme.alpha(Theme.text, 0.04)
                         Column {
                             id: historyColumn
-                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
-                            spacing: 4
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space10 }
+                            spacing: Theme.space4
                             Text {
                                 text: "ZULETZT GEHÖRT"
                                 color: Theme.textSoft
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.fontCaption
                                 font.bold: true
                                 font.letterSpacing: 1.2
                             }
@@ -397,7 +397,7 @@ Item {
                                 Row {
                                     required property var modelData
                                     width: historyColumn.width
-                                    spacing: 8
+                                    spacing: Theme.space8
                                     Icon {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: "music_note"

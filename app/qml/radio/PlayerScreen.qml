@@ -22,8 +22,8 @@ AnimatedGlowBackground {
     Column {
         id: top
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        spacing: 10
-        topPadding: 14
+        spacing: Theme.space10
+        topPadding: Theme.space14
 
         // Header.
         Item {
@@ -36,7 +36,7 @@ AnimatedGlowBackground {
                 id: brand
                 anchors { left: parent.left; verticalCenter: parent.verticalCenter }
                 text: "OLVANI FM"
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontDisplay
                 font.bold: true
                 font.letterSpacing: 2
                 from: Theme.accentLight
@@ -47,7 +47,7 @@ AnimatedGlowBackground {
             Pill {
                 objectName: "headerBadge"
                 visible: st.headerLive
-                anchors { left: brand.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                anchors { left: brand.right; leftMargin: Theme.space12; verticalCenter: parent.verticalCenter }
                 pillColor: Theme.alert
                 dotColor: Theme.alert
                 dotSize: 6
@@ -93,7 +93,7 @@ AnimatedGlowBackground {
                     anchors.centerIn: parent
                     text: AppGlobals.audioStatusText
                     color: AppGlobals.audioStatusColor
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontLabel
                     font.bold: true
                 }
             }
@@ -104,7 +104,7 @@ AnimatedGlowBackground {
     Flickable {
         id: list
         objectName: "stationList"
-        anchors { left: parent.left; right: parent.right; top: top.bottom; topMargin: 8; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: top.bottom; topMargin: Theme.space8; bottom: parent.bottom }
         clip: true
         contentWidth: width
         contentHeight: content.height + screen.bottomRoom + 16
@@ -116,8 +116,8 @@ AnimatedGlowBackground {
             id: content
             x: (list.width - width) / 2
             width: Math.min(list.width - 2 * Theme.pagePadding, Theme.contentMaxWidth)
-            spacing: 18
-            topPadding: 6
+            spacing: Theme.space18
+            topPadding: Theme.space6
 
             // Section head.
             Item {
@@ -125,12 +125,12 @@ AnimatedGlowBackground {
                 height: 24
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+                    spacing: Theme.space8
                     Icon { name: "library_music"; size: 18; color: Theme.accentLight }
                     Text {
                         text: "DEINE SENDER"
                         color: Theme.textStrong
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontBody
                         font.bold: true
                         font.letterSpacing: 1.4
                         anchors.verticalCenter: parent.verticalCenter
@@ -142,7 +142,7 @@ AnimatedGlowBackground {
                     visible: st.liveCountText !== ""
                     text: st.liveCountText
                     color: Theme.live
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     font.bold: true
                 }
             }
@@ -171,15 +171,15 @@ AnimatedGlowBackground {
                 visible: shown
                 width: parent.width
                 height: shown ? implicitHeight : 0
-                spacing: 12
-                topPadding: 30
-                bottomPadding: 30
+                spacing: Theme.space12
+                topPadding: Theme.space30
+                bottomPadding: Theme.space30
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: 44; color: Theme.textDim }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Sender konnten nicht geladen werden"
                     color: Theme.text
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontTitle
                 }
                 Rectangle {
                     objectName: "retryButton"
@@ -196,7 +196,7 @@ AnimatedGlowBackground {
                     Keys.onEnterPressed: st.retryStations()
                     Keys.onSpacePressed: st.retryStations()
                     FocusRing {}
-                    Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: Theme.text; font.pixelSize: 14; font.bold: true }
+                    Text { id: retryText; anchors.centerIn: parent; text: "Erneut versuchen"; color: Theme.text; font.pixelSize: Theme.fontBodyStrong; font.bold: true }
                     PointerTarget { id: retryMouse; anchors.fill: parent; onClicked: st.retryStations() }
                 }
             }
@@ -210,8 +210,8 @@ AnimatedGlowBackground {
                 width: parent.width
                 height: shown ? implicitHeight : 0
                 columns: st.columnsFor(width)
-                columnSpacing: 14
-                rowSpacing: 14
+                columnSpacing: Theme.space14
+                rowSpacing: Theme.space14
                 readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
                 readonly property real cellHeight: cellWidth / 0.74
 
@@ -258,7 +258,7 @@ AnimatedGlowBackground {
 
     // The pull-to-refresh indicator.
     PullRefresh {
-        anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: 8 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: Theme.space8 }
         flickable: list
         refreshing: st.refreshing
         onRefresh: st.pullRefresh()

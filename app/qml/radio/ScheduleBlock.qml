@@ -19,19 +19,19 @@ Rectangle {
 
     Column {
         id: content
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-        spacing: 12
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space14 }
+        spacing: Theme.space12
 
         Row {
-            spacing: 8
+            spacing: Theme.space8
             Icon { name: "calendar_month"; size: 16; color: Theme.accentLight }
-            Text { text: "SENDUNGSPLAN"; color: Theme.textSoft; font.pixelSize: 12; font.bold: true; font.letterSpacing: 1.2 }
+            Text { text: "SENDUNGSPLAN"; color: Theme.textSoft; font.pixelSize: Theme.fontLabel; font.bold: true; font.letterSpacing: 1.2 }
         }
         Row {
             objectName: "currentRow"
             visible: !!block.currentShow
             width: parent.width
-            spacing: 10
+            spacing: Theme.space10
             PulsingDot { color: Theme.live; dotSize: 6; anchors.verticalCenter: parent.verticalCenter }
             Column {
                 width: parent.width - 28
@@ -39,13 +39,13 @@ Rectangle {
                 Text {
                     width: parent.width
                     text: block.currentShow ? block.currentShow.show : ""
-                    color: Theme.text; font.pixelSize: 14; font.bold: true
+                    color: Theme.text; font.pixelSize: Theme.fontBodyStrong; font.bold: true
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
                 Text {
                     width: parent.width
                     text: block.currentShow ? block.currentShow.line : ""
-                    color: Theme.textDim; font.pixelSize: 12
+                    color: Theme.textDim; font.pixelSize: Theme.fontLabel
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
             }
@@ -54,7 +54,7 @@ Rectangle {
             objectName: "nextRow"
             visible: !!block.nextShow
             width: parent.width
-            spacing: 10
+            spacing: Theme.space10
             Icon { name: "schedule"; size: 18; color: Theme.textDim; anchors.verticalCenter: parent.verticalCenter }
             Column {
                 width: parent.width - 28
@@ -62,13 +62,13 @@ Rectangle {
                 Text {
                     width: parent.width
                     text: block.nextShow ? block.nextShow.show : ""
-                    color: Theme.text; font.pixelSize: 14; font.bold: true
+                    color: Theme.text; font.pixelSize: Theme.fontBodyStrong; font.bold: true
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
                 Text {
                     width: parent.width
                     text: block.nextShow ? block.nextShow.line : ""
-                    color: Theme.textDim; font.pixelSize: 12
+                    color: Theme.textDim; font.pixelSize: Theme.fontLabel
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
             }

@@ -16,7 +16,7 @@ Item {
         visible: spark.samples.length < 2
         text: "Trend wird gesammelt …"
         color: Theme.alpha(Theme.text, 0.3)
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontCaption
     }
     SparkPainter {
         anchors.fill: parent

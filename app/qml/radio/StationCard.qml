@@ -53,7 +53,7 @@ Item {
     // The glow around the frame.
     Rectangle {
         anchors.fill: frameRect
-        anchors.margins: -4
+        anchors.margins: -Theme.space4
         radius: frameRect.radius + 4
         color: "transparent"
         border.width: 4
@@ -91,7 +91,7 @@ Item {
             }
             Pill {
                 objectName: "badge"
-                anchors { left: parent.left; top: parent.top; margins: 10 }
+                anchors { left: parent.left; top: parent.top; margins: Theme.space10 }
                 pillColor: card.badgeColor
                 text: card.badgeText
                 icon: card.badgeIcon
@@ -100,7 +100,7 @@ Item {
             Rectangle {
                 objectName: "activeLabel"
                 visible: card.selected
-                anchors { right: parent.right; top: parent.top; margins: 10 }
+                anchors { right: parent.right; top: parent.top; margins: Theme.space10 }
                 width: activeText.implicitWidth + 14
                 height: 22
                 radius: 11
@@ -110,19 +110,19 @@ Item {
                     anchors.centerIn: parent
                     text: "AKTIV"
                     color: Theme.text
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     font.bold: true
                     font.letterSpacing: 0.6
                 }
             }
             Column {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
-                spacing: 2
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.space12 }
+                spacing: Theme.space2
                 Text {
                     width: parent.width
                     text: card.name
                     color: Theme.text
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.fontHeading
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -131,7 +131,7 @@ Item {
                     width: parent.width
                     text: card.genre
                     color: Theme.textSoft
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontLabel
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -140,18 +140,18 @@ Item {
 
         Item {
             id: info
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.space10 }
             height: 44
 
             Column {
-                anchors { left: parent.left; right: heart.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
-                spacing: 2
+                anchors { left: parent.left; right: heart.left; rightMargin: Theme.space6; verticalCenter: parent.verticalCenter }
+                spacing: Theme.space2
                 Text {
                     objectName: "line1"
                     width: parent.width
                     text: card.line1
                     color: card.line1Warning ? Theme.orange : Theme.text
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontLabel
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -161,7 +161,7 @@ Item {
                     width: parent.width
                     text: card.line2
                     color: Theme.textDim
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontSmall
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -169,7 +169,7 @@ Item {
             IconButton {
                 id: heart
                 objectName: "heart"
-                anchors { right: chip.left; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                anchors { right: chip.left; rightMargin: Theme.space4; verticalCenter: parent.verticalCenter }
                 width: 34
                 height: 34
                 color: "transparent"

@@ -31,9 +31,9 @@ Item {
 
         Column {
             id: head
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 18 }
-            topPadding: -8
-            spacing: 8
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space18 }
+            topPadding: -Theme.space8
+            spacing: Theme.space8
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 40
@@ -44,7 +44,7 @@ Item {
             Text {
                 text: "HÖRER-TREND"
                 color: Theme.textStrong
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBodyStrong
                 font.bold: true
                 font.letterSpacing: 1.4
                 Accessible.role: Accessible.Heading
@@ -58,14 +58,14 @@ Item {
             }
             Row {
                 width: parent.width
-                Text { width: 80; text: "ZEIT"; color: Theme.textDim; font.pixelSize: 10; font.bold: true }
-                Text { width: parent.width - 140; text: "VERLAUF"; color: Theme.textDim; font.pixelSize: 10; font.bold: true }
+                Text { width: 80; text: "ZEIT"; color: Theme.textDim; font.pixelSize: Theme.fontCaption; font.bold: true }
+                Text { width: parent.width - 140; text: "VERLAUF"; color: Theme.textDim; font.pixelSize: Theme.fontCaption; font.bold: true }
                 Text {
                     width: 60
                     horizontalAlignment: Text.AlignRight
                     text: "HÖRER"
                     color: Theme.textDim
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     font.bold: true
                 }
             }
@@ -75,7 +75,7 @@ Item {
         ListView {
             id: list
             objectName: "trendRows"
-            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; topMargin: 4; bottomMargin: parent.radius }
+            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; leftMargin: Theme.space18; rightMargin: Theme.space18; topMargin: Theme.space4; bottomMargin: parent.radius }
             clip: true
             model: rows
             boundsBehavior: Flickable.StopAtBounds
@@ -93,7 +93,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: time
                     color: Theme.textSoft
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontLabel
                 }
                 Item {
                     id: area
@@ -116,7 +116,7 @@ Item {
                     horizontalAlignment: Text.AlignRight
                     text: listeners
                     color: Theme.text
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontLabel
                 }
             }
         }

@@ -34,8 +34,8 @@ Rectangle {
 
     Column {
         id: column
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-        spacing: 8
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space14 }
+        spacing: Theme.space8
 
         Item {
             width: parent.width
@@ -43,11 +43,11 @@ Rectangle {
             Text {
                 id: songText
                 objectName: "song"
-                anchors { left: parent.left; right: badge.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
+                anchors { left: parent.left; right: badge.left; rightMargin: Theme.space10; verticalCenter: parent.verticalCenter }
                 text: card.artist + " - " + card.title
                 textFormat: Text.PlainText  // listeners' texts, never markup
                 color: Theme.text
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -67,14 +67,14 @@ Rectangle {
                     anchors.centerIn: parent
                     text: card.statusLabel
                     color: card.statusColor
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontLabel
                     font.bold: true
                 }
             }
         }
 
         Row {
-            spacing: 6
+            spacing: Theme.space6
             Icon { name: "person"; size: 15; color: Theme.textDim; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "requester"
@@ -109,7 +109,7 @@ Rectangle {
             color: Theme.alpha(Theme.text, 0.05)
             Text {
                 id: messageText
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Theme.space10 }
                 text: card.message
                 textFormat: Text.PlainText  // listeners' texts, never markup
                 color: Theme.textSoft

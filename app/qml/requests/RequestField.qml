@@ -19,7 +19,7 @@ Column {
     // Enter in the field.
     signal accepted
 
-    spacing: 4
+    spacing: Theme.space4
 
     Rectangle {
         id: box
@@ -37,7 +37,7 @@ Column {
         Icon {
             id: lead
             visible: root.icon !== ""
-            anchors { left: parent.left; leftMargin: 14; top: parent.top; topMargin: 15 }
+            anchors { left: parent.left; leftMargin: Theme.space14; top: parent.top; topMargin: 15 }
             name: root.icon
             size: 20
             color: root.locked ? Theme.textFaint : Theme.textDim
@@ -49,8 +49,8 @@ Column {
             visible: root.maxLines === 1
             enabled: root.maxLines === 1 && !root.locked
             anchors {
-                left: lead.visible ? lead.right : parent.left; leftMargin: lead.visible ? 6 : 8
-                right: lock.visible ? lock.left : parent.right; rightMargin: 4
+                left: lead.visible ? lead.right : parent.left; leftMargin: lead.visible ? Theme.space6 : Theme.space8
+                right: lock.visible ? lock.left : parent.right; rightMargin: Theme.space4
                 top: parent.top; bottom: parent.bottom
             }
             topPadding: 0
@@ -63,7 +63,7 @@ Column {
             placeholderTextColor: Theme.textFaint
             color: root.locked ? Theme.textDim : Theme.text
             selectionColor: Theme.accent
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontTitle
             background: Item {}
             activeFocusOnTab: true
             // The hint is the field's accessible description (the text field sets it).
@@ -74,9 +74,9 @@ Column {
             id: areaScroll
             visible: root.maxLines > 1
             anchors {
-                left: lead.visible ? lead.right : parent.left; leftMargin: lead.visible ? 6 : 8
-                right: parent.right; rightMargin: 8
-                top: parent.top; bottom: parent.bottom; topMargin: 2; bottomMargin: 2
+                left: lead.visible ? lead.right : parent.left; leftMargin: lead.visible ? Theme.space6 : Theme.space8
+                right: parent.right; rightMargin: Theme.space8
+                top: parent.top; bottom: parent.bottom; topMargin: Theme.space2; bottomMargin: Theme.space2
             }
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -94,7 +94,7 @@ Column {
                 placeholderTextColor: Theme.textFaint
                 color: root.locked ? Theme.textDim : Theme.text
                 selectionColor: Theme.accent
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontTitle
                 wrapMode: TextEdit.Wrap
                 background: Item {}
                 activeFocusOnTab: true
@@ -111,7 +111,7 @@ Column {
             id: lock
             objectName: "lock"
             visible: root.locked
-            anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.space14; verticalCenter: parent.verticalCenter }
             name: "lock"
             size: 16
             color: Theme.live
@@ -126,10 +126,10 @@ Column {
     Text {
         objectName: "errorText"
         visible: root.hasError
-        leftPadding: 14
+        leftPadding: Theme.space14
         text: root.field ? root.field.errorText : ""
         color: Theme.playing
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontLabel
         Accessible.role: Accessible.StaticText
         Accessible.name: root.accessibleName + ": " + text
     }

@@ -31,7 +31,7 @@ Rectangle {
 
     Row {
         anchors.centerIn: parent
-        spacing: 8
+        spacing: Theme.space8
         opacity: button.busy ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 250 } }
         Icon { name: "send"; size: 18; anchors.verticalCenter: parent.verticalCenter }
@@ -40,7 +40,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             color: Theme.text
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontTitle
             font.bold: true
         }
     }

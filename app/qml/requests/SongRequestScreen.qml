@@ -23,9 +23,9 @@ AnimatedGlowBackground {
 
     GradientText {
         id: heading
-        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 22 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: Theme.space22 }
         text: "SONG REQUESTS"
-        font.pixelSize: 22
+        font.pixelSize: Theme.fontHeadlineLarge
         font.bold: true
         font.letterSpacing: 2
         from: Theme.accentLight
@@ -37,7 +37,7 @@ AnimatedGlowBackground {
     Flickable {
         id: list
         objectName: "requestScroll"
-        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 14; bottom: parent.bottom; bottomMargin: screen.bottomRoom }
+        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: Theme.space14; bottom: parent.bottom; bottomMargin: screen.bottomRoom }
         clip: true
         contentWidth: width
         contentHeight: content.height + 16
@@ -49,8 +49,8 @@ AnimatedGlowBackground {
             id: content
             x: (list.width - width) / 2
             width: Math.min(list.width - 2 * Theme.pagePadding, 700)
-            spacing: 16
-            topPadding: 4
+            spacing: Theme.space16
+            topPadding: Theme.space4
 
             SpotifyLinkCard {
                 objectName: "spotifyCard"
@@ -70,13 +70,13 @@ AnimatedGlowBackground {
 
                 Column {
                     id: form
-                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 18 }
-                    spacing: 12
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space18 }
+                    spacing: Theme.space12
 
                     Text {
                         text: "Neuen Request senden"
                         color: Theme.text
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.fontHeading
                         font.bold: true
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
@@ -152,9 +152,9 @@ AnimatedGlowBackground {
                 visible: shown
                 width: parent.width
                 height: shown ? implicitHeight : 0
-                spacing: 10
-                topPadding: 24
-                bottomPadding: 24
+                spacing: Theme.space10
+                topPadding: Theme.space24
+                bottomPadding: Theme.space24
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "queue_music"
@@ -165,7 +165,7 @@ AnimatedGlowBackground {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Noch keine Requests"
                     color: Theme.textDim
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontTitle
                 }
             }
 
@@ -175,13 +175,13 @@ AnimatedGlowBackground {
                 visible: shown
                 width: parent.width
                 height: shown ? implicitHeight : 0
-                spacing: 10
+                spacing: Theme.space10
 
                 Text {
                     objectName: "listHeader"
                     text: st.header
                     color: Theme.textStrong
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
@@ -211,7 +211,7 @@ AnimatedGlowBackground {
     }
 
     PullRefresh {
-        anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: 8 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: list.top; topMargin: Theme.space8 }
         flickable: list
         refreshing: st.refreshing
         onRefresh: st.pullRefresh()

@@ -15,17 +15,17 @@ Rectangle {
 
     Column {
         id: column
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
-        spacing: 12
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space16 }
+        spacing: Theme.space12
 
         Row {
-            spacing: 8
+            spacing: Theme.space8
             Icon { name: "link"; size: 20; color: Theme.spotify; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Spotify-Link (optional)"
                 color: Theme.textStrong
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBodyStrong
                 font.bold: true
             }
         }
@@ -37,7 +37,7 @@ Rectangle {
             RequestField {
                 id: linkField
                 objectName: "spotifyField"
-                anchors { left: parent.left; right: search.left; rightMargin: 10 }
+                anchors { left: parent.left; right: search.left; rightMargin: Theme.space10 }
                 field: card.screenState.spotifyField
                 accessibleName: "Spotify-Link"
                 // Enter moves on to the search button, which starts the search.

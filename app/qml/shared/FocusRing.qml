@@ -7,7 +7,7 @@ Rectangle {
     property real radiusOf: target && target.radius !== undefined ? target.radius : 12
 
     anchors.fill: target
-    anchors.margins: -4
+    anchors.margins: -Theme.space4
     radius: radiusOf + 4
     color: "transparent"
     border.width: Theme.focusWidth

@@ -24,7 +24,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: Theme.space4
 
         PulsingDot {
             visible: pill.pulsing
@@ -42,7 +42,7 @@ Rectangle {
         Text {
             text: pill.text
             color: pill.pillColor
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             font.bold: true
             font.letterSpacing: 0.6
             anchors.verticalCenter: parent.verticalCenter

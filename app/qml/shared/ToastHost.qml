@@ -29,8 +29,8 @@ Item {
     // The shadow: two soft layers below and around the box.
     Rectangle {
         anchors.fill: box
-        anchors.margins: -6
-        anchors.topMargin: -2
+        anchors.margins: -Theme.space6
+        anchors.topMargin: -Theme.space2
         radius: box.radius + 6
         color: Theme.alpha("black", 0.25)
     }

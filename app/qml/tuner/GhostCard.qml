@@ -28,11 +28,11 @@ Item {
     }
 
     Column {
-        anchors { fill: parent; margins: 16 }
-        spacing: 12
+        anchors { fill: parent; margins: Theme.space16 }
+        spacing: Theme.space12
         Row {
             width: parent.width
-            spacing: 10
+            spacing: Theme.space10
             Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 11
@@ -56,7 +56,7 @@ Item {
                 width: parent.width - 21
                 text: "GEISTERSENDER · 107.9"
                 color: Theme.alpha(Theme.playing, 0.9)
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontLabel
                 font.bold: true
                 font.letterSpacing: 2
                 elide: Text.ElideRight
@@ -68,7 +68,7 @@ Item {
             height: letters.height * letters.scale
             Row {
                 id: letters
-                spacing: 14
+                spacing: Theme.space14
                 transformOrigin: Item.TopLeft
                 scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
                 Repeater {
@@ -76,19 +76,19 @@ Item {
                     Column {
                         required property int index
                         readonly property bool lit: gs.letter === index
-                        spacing: 2
+                        spacing: Theme.space2
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: gs.letters[index]
                             color: parent.lit ? Theme.text : Theme.alpha(Theme.text, 0.3)
-                            font.pixelSize: 22
+                            font.pixelSize: Theme.fontHeadlineLarge
                             font.weight: Font.Black
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: gs.codes[index].replace(/-/g, "–").replace(/\./g, "·")
                             color: parent.lit ? Theme.amber : Theme.alpha(Theme.amber, 0.25)
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontBodyStrong
                             font.bold: true
                         }
                     }
@@ -97,10 +97,10 @@ Item {
         }
     }
     Text {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.space16 }
         text: "Du hast die Frequenz gefunden, die es nicht gibt.\nGebaut in Deutschland, gesendet für dich. 🎧"
         color: Theme.alpha(Theme.text, 0.6)
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontLabel
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight

@@ -44,7 +44,7 @@ Rectangle {
     // Top bar: close, the title centred.
     Item {
         id: topBar
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space12 }
         height: 44
         IconButton {
             id: closeButton
@@ -63,7 +63,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: "OLVANI SKALA"
             color: Theme.amber
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontTitleLarge
             font.weight: Font.Black
             font.letterSpacing: 4
             fontSizeMode: Text.HorizontalFit
@@ -75,7 +75,7 @@ Rectangle {
 
     Column {
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; verticalCenterOffset: 20 }
-        spacing: 18
+        spacing: Theme.space18
 
         // The signal window; its content crossfades (260 ms) whenever its key changes.
         Rectangle {
@@ -183,7 +183,7 @@ Rectangle {
                 }
                 Row {
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: Theme.space8
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "power_settings_new"
@@ -195,7 +195,7 @@ Rectangle {
                         width: Math.min(implicitWidth, tuneIn.width - 60)
                         text: st.tuneInText
                         color: Theme.tunerInk
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBodyStrong
                         font.weight: Font.Black
                         font.letterSpacing: 1.2
                         elide: Text.ElideRight
@@ -259,7 +259,7 @@ Rectangle {
             }
             Column {
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: Theme.space4
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "signal_cellular_off"
@@ -270,7 +270,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "KEIN SIGNAL"
                     color: Theme.alpha(Theme.tunerScale, 0.85)
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontTitleLarge
                     font.weight: Font.Black
                     font.letterSpacing: 3
                 }

@@ -14,11 +14,11 @@ Item {
     readonly property color dotColor: card.card.live ? Theme.live : Theme.orange
 
     Column {
-        anchors { fill: parent; margins: 16 }
-        spacing: 4
+        anchors { fill: parent; margins: Theme.space16 }
+        spacing: Theme.space4
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 8
@@ -50,7 +50,7 @@ Item {
             height: 34
             text: card.card.name || ""
             color: Theme.text
-            font.pixelSize: 28
+            font.pixelSize: Theme.fontDisplayLarge
             font.weight: Font.Black
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 12
@@ -64,12 +64,12 @@ Item {
         }
     }
     Column {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
-        spacing: 4
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.space16 }
+        spacing: Theme.space4
         Row {
             visible: !!card.card.nowPlaying
             width: parent.width
-            spacing: 6
+            spacing: Theme.space6
             Icon { name: "music_note"; size: 15; color: Theme.amber }
             Text {
                 width: parent.width - 21
@@ -81,7 +81,7 @@ Item {
         }
         Row {
             visible: !!card.card.live
-            spacing: 6
+            spacing: Theme.space6
             Icon { name: "headphones"; size: 15; color: Theme.live }
             Text {
                 objectName: "cardListeners"

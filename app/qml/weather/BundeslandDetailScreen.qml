@@ -39,17 +39,17 @@ Rectangle {
         IconButton {
             id: back
             objectName: "back"
-            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Theme.space12; verticalCenter: parent.verticalCenter }
             icon: "arrow_back"
             accessibleName: "Zurück"
             onClicked: Routes.pop()
         }
         Text {
             objectName: "title"
-            anchors { left: back.right; leftMargin: 14; right: refresh.left; rightMargin: 14; verticalCenter: parent.verticalCenter }
+            anchors { left: back.right; leftMargin: Theme.space14; right: refresh.left; rightMargin: Theme.space14; verticalCenter: parent.verticalCenter }
             text: page.bundesland
             color: Theme.text
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontHeadline
             font.bold: true
             elide: Text.ElideRight
             Accessible.role: Accessible.Heading
@@ -58,7 +58,7 @@ Rectangle {
         IconButton {
             id: refresh
             objectName: "refresh"
-            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.space12; verticalCenter: parent.verticalCenter }
             icon: "refresh"
             accessibleName: "Wetter aktualisieren"
             onClicked: st.refresh()
@@ -84,7 +84,7 @@ Rectangle {
             bottom: parent.bottom
             margins: Theme.pagePadding
         }
-        spacing: 14
+        spacing: Theme.space14
 
         CityMap {
             id: map

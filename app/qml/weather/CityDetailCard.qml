@@ -25,17 +25,17 @@ Rectangle {
         x: 16
         y: 14
         width: parent.width - 32
-        spacing: 8
+        spacing: Theme.space8
 
         RowLayout {
             width: parent.width
-            spacing: 10
+            spacing: Theme.space10
             Rectangle { width: 12; height: 12; radius: 6; color: card.cityColor }
             Text {
                 Layout.fillWidth: true
                 text: card.city.name || ""
                 color: Theme.text
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontHeading
                 font.bold: true
                 elide: Text.ElideRight
             }
@@ -43,7 +43,7 @@ Rectangle {
                 objectName: "cardTemp"
                 text: (card.city.temp || "") + "°C"
                 color: card.cityColor
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontHero
                 font.weight: Font.Black
             }
         }
@@ -52,14 +52,14 @@ Rectangle {
             width: parent.width
             text: card.city.description || ""
             color: Theme.textSoft
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             wrapMode: Text.WordWrap
         }
         Row {
             id: chips
             visible: card.showChips && chipRepeater.count > 0
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
             Repeater {
                 id: chipRepeater
                 model: card.city.details || []
@@ -70,7 +70,7 @@ Rectangle {
                     radius: 10
                     color: Theme.alpha(Theme.text, 0.06)
                     Row {
-                        anchors { left: parent.left; leftMargin: 8; right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                        anchors { left: parent.left; leftMargin: Theme.space8; right: parent.right; rightMargin: Theme.space8; verticalCenter: parent.verticalCenter }
                         spacing: 5
                         Icon {
                             id: chipIcon
@@ -83,7 +83,7 @@ Rectangle {
                             width: parent.width - chipIcon.width - parent.spacing
                             text: modelData.chip
                             color: Theme.text
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontLabel
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             anchors.verticalCenter: parent.verticalCenter

@@ -119,7 +119,7 @@ Item {
                     anchors.bottomMargin: Math.max(map.clipInset, (frame.margin - height) / 2)
                     text: map.mapState ? map.mapState.attribution : ""
                     color: Theme.textFaint
-                    font.pixelSize: 9
+                    font.pixelSize: Theme.fontTiny
                 }
             }
         }

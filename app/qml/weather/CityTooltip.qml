@@ -30,13 +30,13 @@ Rectangle {
         x: 10
         y: 8
         width: parent.width - 20
-        spacing: 6
+        spacing: Theme.space6
         Rectangle { width: 8; height: 8; radius: 4; color: tip.cityColor; anchors.verticalCenter: parent.verticalCenter }
         Text {
             width: parent.width - 8 - temp.width - 2 * parent.spacing
             text: tip.card.name || ""
             color: Theme.text
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             font.bold: true
             elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
@@ -45,7 +45,7 @@ Rectangle {
             id: temp
             text: (tip.card.temp || "") + "°C"
             color: tip.cityColor
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             font.bold: true
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -57,38 +57,38 @@ Rectangle {
         x: 10
         y: 8
         width: parent.width - 20
-        spacing: 2
+        spacing: Theme.space2
         Row {
             width: parent.width
-            spacing: 6
+            spacing: Theme.space6
             Rectangle { width: 8; height: 8; radius: 4; color: tip.cityColor; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 width: parent.width - 14
                 height: 16
                 text: tip.card.name || ""
                 color: Theme.text
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 font.bold: true
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
         }
         Row {
-            spacing: 2
+            spacing: Theme.space2
             Text {
                 id: bigTemp
                 objectName: "tooltipTemp"
                 height: 28
                 text: tip.card.temp || ""
                 color: tip.cityColor
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontDisplay
                 font.weight: Font.Black
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
                 text: "°C"
                 color: Theme.textDim
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontLabel
                 anchors.baseline: bigTemp.baseline
             }
         }
@@ -98,7 +98,7 @@ Rectangle {
             height: 14
             text: tip.card.description || ""
             color: Theme.textSoft
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSmall
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
@@ -121,8 +121,8 @@ Rectangle {
                         required property var modelData
                         width: rows.width
                         height: 14
-                        Text { text: modelData.label; color: Theme.textDim; font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
-                        Text { text: modelData.value; color: Theme.text; font.pixelSize: 11; font.bold: true; anchors { right: parent.right; verticalCenter: parent.verticalCenter } }
+                        Text { text: modelData.label; color: Theme.textDim; font.pixelSize: Theme.fontSmall; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: modelData.value; color: Theme.text; font.pixelSize: Theme.fontSmall; font.bold: true; anchors { right: parent.right; verticalCenter: parent.verticalCenter } }
                     }
                 }
             }

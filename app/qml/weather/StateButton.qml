@@ -36,7 +36,7 @@ Item {
             anchors.centerIn: parent
             text: button.modelData.name
             color: Theme.text
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontLabel
             font.bold: true
         }
         FocusRing {

@@ -31,12 +31,12 @@ AnimatedGlowBackground {
         id: body
         anchors {
             fill: parent
-            topMargin: 14
+            topMargin: Theme.space14
             bottomMargin: screen.bottomRoom
             leftMargin: Theme.pagePadding
             rightMargin: Theme.pagePadding
         }
-        spacing: 12
+        spacing: Theme.space12
 
         Item {
             objectName: "header"
@@ -46,12 +46,12 @@ AnimatedGlowBackground {
             implicitHeight: 44
             Row {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: Theme.space8
                 Icon { name: "thermostat"; size: 22; color: Theme.weather; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: "WETTER DEUTSCHLAND"
                     color: Theme.textStrong
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.fontHeading
                     font.bold: true
                     font.letterSpacing: 1.6
                     anchors.verticalCenter: parent.verticalCenter
@@ -78,7 +78,7 @@ AnimatedGlowBackground {
             Layout.fillHeight: true
             Column {
                 anchors.centerIn: parent
-                spacing: 14
+                spacing: Theme.space14
                 Spinner {
                     anchors.horizontalCenter: parent.horizontalCenter
                     size: 36
@@ -138,7 +138,7 @@ AnimatedGlowBackground {
                 }
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, fullWidth)
-                spacing: 14
+                spacing: Theme.space14
                 Repeater {
                     id: legendItems
                     model: st.legend
