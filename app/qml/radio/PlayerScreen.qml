@@ -18,6 +18,17 @@ AnimatedGlowBackground {
     PlayerScreenState {
         id: st
     }
+    ShowRemindersState {
+        id: reminders
+    }
+    Component {
+        id: settingsPage
+        SettingsPage {}
+    }
+    Component {
+        id: weekSchedule
+        WeekScheduleSheet {}
+    }
 
     Column {
         id: top
@@ -56,6 +67,14 @@ AnimatedGlowBackground {
                 color: Theme.alpha(Theme.alert, 0.2)
             }
             IconButton {
+                objectName: "settings"
+                anchors { right: refresh.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                icon: "settings"
+                accessibleName: "Einstellungen"
+                onClicked: Routes.push(settingsPage, {}, Routes.fancy)
+            }
+            IconButton {
+                id: refresh
                 objectName: "refresh"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 icon: "refresh"
@@ -237,6 +256,8 @@ AnimatedGlowBackground {
                 width: parent.width
                 currentShow: st.currentShow
                 nextShow: st.nextShow
+                reminders: reminders
+                onWeekRequested: Routes.push(weekSchedule, {}, Routes.sheet)
             }
 
             HistoryBlock {

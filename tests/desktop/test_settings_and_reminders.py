@@ -1,0 +1,85 @@
+"""Settings and reminders in the real window with real X input: the gear opens
+"Einstellungen", whose switch turns the track notifications on; a show's bell sets a reminder;
+both are still there at the next start."""
+
+import json
+import os
+import subprocess
+import time
+
+from desktop_session import APP_ID, DesktopTestCase, accessible, centre, extents, has_state, \
+    main, wait_for
+
+
+class SettingsAndReminders(DesktopTestCase):
+    def click_on(self, node):
+        x, y = centre(node)
+        self.desktop.move(x, y)
+        self.desktop.click()
+
+    def open_settings(self):
+        gear = accessible("PUSH_BUTTON", name="Einstellungen", timeout=30)
+        self.assertIsNotNone(gear, "no gear in the header")
+        self.click_on(gear)
+        switch = accessible(name="Neue Titel melden", timeout=10)
+        self.assertIsNotNone(switch, "the settings page did not open")
+        time.sleep(0.6)  # the page's transition
+        return switch
+
+    def bell_in_view(self, app):
+        """A show's bell, once the radio tab is scrolled so far that one is on the screen."""
+        x, y, w, h = app.geometry()[0]
+        self.desktop.move(x + w / 2, y + h / 2)
+
+        def look():
+            subprocess.run(["xdotool", "click", "--repeat", "4", "5"], check=True, timeout=10)
+            bell = accessible("PUSH_BUTTON", name="Erinnern", timeout=2)
+            if bell and extents(bell)[1] + extents(bell)[3] < y + h - 120:
+                return bell
+            return None
+        return wait_for(look, 20, 0.3)
+
+    def test_the_switch_and_a_bell_are_kept(self):
+        app = self.start_app()
+        self.assertIsNotNone(accessible("PUSH_BUTTON", prefix="Olvani Pop", timeout=30))
+
+        switch = self.open_settings()
+        self.assertFalse(has_state(switch, "CHECKED"), "track notifications are on by default")
+        self.assertIsNotNone(accessible(prefix="Noch keine Erinnerungen", timeout=5))
+        self.click_on(switch)
+        self.assertTrue(wait_for(lambda: has_state(switch, "CHECKED"), 5))
+        prefs = self.session.config_path(APP_ID, "prefs.json")
+        self.assertTrue(wait_for(lambda: os.path.exists(prefs) and
+                                 "trackNotifications" in open(prefs).read(), 5),
+                        "the switch was not saved")
+        self.desktop.key("Escape")
+        self.assertTrue(wait_for(lambda: accessible(name="Neue Titel melden", timeout=0.5)
+                                 is None, 5), "Escape did not close the settings")
+
+        bell = self.bell_in_view(app)
+        self.assertIsNotNone(bell, "no bell on a show")
+        self.click_on(bell)
+        once = accessible("RADIO_BUTTON", name="Einmal erinnern", timeout=5)
+        self.assertIsNotNone(once, "the bell's menu did not open")
+        self.click_on(once)
+        self.assertIsNotNone(accessible("PUSH_BUTTON", name="Erinnerung: einmal", timeout=5))
+        reminders = self.session.data_path(APP_ID, "reminders.json")
+        self.assertTrue(wait_for(lambda: os.path.exists(reminders), 5), "no reminders file")
+        with open(reminders) as f:
+            saved = json.load(f)
+        self.assertEqual(len(saved), 1)
+        self.assertFalse(saved[0]["weekly"])
+        app.close()
+
+        # The next start: both are still there, and the settings list the reminder.
+        self.start_app(fresh=False)
+        switch = self.open_settings()
+        self.assertTrue(wait_for(lambda: has_state(switch, "CHECKED"), 5),
+                        "the switch was not read back")
+        self.assertIsNotNone(accessible(name=saved[0]["show"], timeout=5),
+                             "the settings do not list the reminder")
+        self.assertIsNotNone(accessible("PUSH_BUTTON", name="Erinnerung entfernen", timeout=5))
+
+
+if __name__ == "__main__":
+    main()
