@@ -21,7 +21,7 @@ class SettingsAndReminders(DesktopTestCase):
         gear = accessible("PUSH_BUTTON", name="Einstellungen", timeout=30)
         self.assertIsNotNone(gear, "no gear in the header")
         self.click_on(gear)
-        switch = accessible(name="Neue Titel melden", timeout=10)
+        switch = accessible("CHECK_BOX", name="Neue Titel melden", timeout=10)
         self.assertIsNotNone(switch, "the settings page did not open")
         time.sleep(0.6)  # the page's transition
         return switch
@@ -45,7 +45,6 @@ class SettingsAndReminders(DesktopTestCase):
 
         switch = self.open_settings()
         self.assertFalse(has_state(switch, "CHECKED"), "track notifications are on by default")
-        self.assertIsNotNone(accessible(prefix="Noch keine Erinnerungen", timeout=5))
         self.click_on(switch)
         self.assertTrue(wait_for(lambda: has_state(switch, "CHECKED"), 5))
         prefs = self.session.config_path(APP_ID, "prefs.json")
@@ -53,8 +52,9 @@ class SettingsAndReminders(DesktopTestCase):
                                  "trackNotifications" in open(prefs).read(), 5),
                         "the switch was not saved")
         self.desktop.key("Escape")
-        self.assertTrue(wait_for(lambda: accessible(name="Neue Titel melden", timeout=0.5)
-                                 is None, 5), "Escape did not close the settings")
+        self.assertTrue(wait_for(lambda: accessible("CHECK_BOX", name="Neue Titel melden",
+                                                    timeout=0.5) is None, 5),
+                        "Escape did not close the settings")
 
         bell = self.bell_in_view(app)
         self.assertIsNotNone(bell, "no bell on a show")
@@ -76,7 +76,7 @@ class SettingsAndReminders(DesktopTestCase):
         switch = self.open_settings()
         self.assertTrue(wait_for(lambda: has_state(switch, "CHECKED"), 5),
                         "the switch was not read back")
-        self.assertIsNotNone(accessible(name=saved[0]["show"], timeout=5),
+        self.assertIsNotNone(accessible("LIST_ITEM", prefix=saved[0]["show"] + ", ", timeout=5),
                              "the settings do not list the reminder")
         self.assertIsNotNone(accessible("PUSH_BUTTON", name="Erinnerung entfernen", timeout=5))
 

@@ -109,13 +109,13 @@ Rectangle {
                                 wrapMode: Text.WordWrap
                             }
                         }
-                        Switch {
+                        ToggleSwitch {
                             id: trackSwitch
                             objectName: "trackNotificationsSwitch"
-                            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             checked: ListenerAlerts.trackNotifications
-                            onToggled: ListenerAlerts.trackNotifications = checked
-                            Accessible.name: "Neue Titel melden"
+                            onToggled: ListenerAlerts.trackNotifications = !checked
+                            accessibleName: "Neue Titel melden"
                         }
                     }
                 }
@@ -164,6 +164,8 @@ Rectangle {
                             objectName: "reminderRow" + index
                             width: reminderRows.width
                             height: 56
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: modelData.show + ", " + modelData.line
                             Icon {
                                 id: rowIcon
                                 anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
