@@ -17,10 +17,24 @@ class SettingsAndReminders(DesktopTestCase):
         self.desktop.move(x, y)
         self.desktop.click()
 
+    def settled(self, node):
+        """The node once its place on the screen holds still (the first window is fitted to
+        the screen after it shows)."""
+        last = [None]
+
+        def still():
+            now = extents(node)
+            same, last[0] = now == last[0], now
+            return same
+        wait_for(still, 5, 0.3)
+        return node
+
     def open_settings(self):
+        self.assertIsNotNone(accessible("PUSH_BUTTON", prefix="Olvani Pop, LIVE", timeout=30),
+                             "the station list never came")
         gear = accessible("PUSH_BUTTON", name="Einstellungen", timeout=30)
         self.assertIsNotNone(gear, "no gear in the header")
-        self.click_on(gear)
+        self.click_on(self.settled(gear))
         switch = accessible("CHECK_BOX", name="Neue Titel melden", timeout=10)
         self.assertIsNotNone(switch, "the settings page did not open")
         time.sleep(0.6)  # the page's transition
@@ -37,11 +51,11 @@ class SettingsAndReminders(DesktopTestCase):
             if bell and extents(bell)[1] + extents(bell)[3] < y + h - 120:
                 return bell
             return None
-        return wait_for(look, 20, 0.3)
+        bell = wait_for(look, 20, 0.3)
+        return self.settled(bell) if bell else None  # the list may still glide
 
     def test_the_switch_and_a_bell_are_kept(self):
         app = self.start_app()
-        self.assertIsNotNone(accessible("PUSH_BUTTON", prefix="Olvani Pop", timeout=30))
 
         switch = self.open_settings()
         self.assertFalse(has_state(switch, "CHECKED"), "track notifications are on by default")

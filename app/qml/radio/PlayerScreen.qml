@@ -67,19 +67,19 @@ AnimatedGlowBackground {
                 color: Theme.alpha(Theme.alert, 0.2)
             }
             IconButton {
-                objectName: "settings"
-                anchors { right: refresh.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
-                icon: "settings"
-                accessibleName: "Einstellungen"
-                onClicked: Routes.push(settingsPage, {}, Routes.fancy)
-            }
-            IconButton {
-                id: refresh
                 objectName: "refresh"
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                anchors { right: gear.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
                 icon: "refresh"
                 accessibleName: "Aktualisieren"
                 onClicked: st.refresh()
+            }
+            IconButton {
+                id: gear
+                objectName: "settings"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                icon: "settings"
+                accessibleName: "Einstellungen"
+                onClicked: Routes.push(settingsPage, {}, Routes.fancy)
             }
         }
 
