@@ -13,8 +13,10 @@ from desktop_session import APP_ID, DesktopTestCase, accessible, centre, extents
 
 class SettingsAndReminders(DesktopTestCase):
     def click_on(self, node):
+        """As a hand does: onto the control, a moment's rest, then the click."""
         x, y = centre(node)
         self.desktop.move(x, y)
+        time.sleep(0.3)
         self.desktop.click()
 
     def settled(self, node):
@@ -34,9 +36,15 @@ class SettingsAndReminders(DesktopTestCase):
                              "the station list never came")
         gear = accessible("PUSH_BUTTON", name="Einstellungen", timeout=30)
         self.assertIsNotNone(gear, "no gear in the header")
+        self.apps[-1].activate()
         self.click_on(self.settled(gear))
         switch = accessible("CHECK_BOX", name="Neue Titel melden", timeout=10)
-        self.assertIsNotNone(switch, "the settings page did not open")
+        self.assertIsNotNone(switch, "the settings page did not open; the gear at %s, the "
+                             "window at %s, the pointer at %s" % (
+                                 extents(gear), self.apps[-1].geometry(), subprocess.run(
+                                     ["xdotool", "getmouselocation"], capture_output=True,
+                                     text=True).stdout.strip()) + "\n" +
+                             self.apps[-1].log()[-3000:])
         time.sleep(0.6)  # the page's transition
         return switch
 
