@@ -11,7 +11,7 @@
 
 namespace olvani {
 
-// The folder of the app's own data files: $XDG_DATA_HOME/olvani-fm.
+// The folder of the app's own data files: $XDG_DATA_HOME/<app id>.
 QString appDataFolder();
 
 class UserFile {

@@ -1,5 +1,9 @@
 #include "startup/startup.h"
 
+#include "data/desktop_notifications.h"
+#include "data/kept_song_service.h"
+#include "data/reminder_service.h"
+#include "data/track_notifier.h"
 #include "olvani/build_config.h"
 #include "playback/audio_player.h"
 #include "playback/audio_service.h"
@@ -7,6 +11,7 @@
 #include "playback/fm_base_handler.h"
 #include "playback/network_watch.h"
 #include "playback/sleep_inhibitor.h"
+#include "session/listener_alerts.h"
 #include "session/radio_session.h"
 #include "startup/app_log.h"
 #include "startup/renderer.h"
@@ -127,13 +132,30 @@ FmBaseHandler* startAudioService(const StartupOptions& options) {
     return handler;
 }
 
+// The show reminders and the track notifications around the session, on the desktop's
+// notification service; no track notification while one of the app's windows is active.
+void buildAlerts(RadioSession* session, const StartupOptions& options) {
+    auto* notifications =
+        new DesktopNotifications(QString::fromUtf8(build::appId), options.bus, qApp);
+    auto* reminders = new ReminderService(notifications, {}, {}, qApp);
+    auto* tracks = new TrackNotifier(notifications, trackNotificationSpacing, qApp);
+    auto* alerts =
+        new ListenerAlerts(session, reminders, tracks, AppGlobals::instance()->keptSongs(), qApp);
+    QObject::connect(alerts, &ListenerAlerts::raiseRequested, qApp, &raiseRootWindow);
+    alerts->setWindowActive(QGuiApplication::focusWindow() != nullptr);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, alerts,
+                     [alerts](QWindow* window) { alerts->setWindowActive(window != nullptr); });
+}
+
 // The radio session around the one handler, and the services of the other tabs; all live
 // as long as the process.
 void buildSession(FmBaseHandler* handler, const StartupOptions& options) {
-    new RadioSession(handler, options.radio, qApp);
+    auto* session = new RadioSession(handler, options.radio, qApp);
     AppGlobals* globals = AppGlobals::instance();
     globals->setSongRequests(new SongRequestService(options.songRequests, qApp));
     globals->setWeather(new WeatherService(options.weather, qApp));
+    globals->setKeptSongs(new KeptSongService({}, qApp));
+    buildAlerts(session, options);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct PluginRegistrant {
 struct StartupOptions {
     // Native plug-ins of the host (for example the permissions channel's native side).
     QList<PluginRegistrant> plugins;
-    // The bus the media controls are published on.
+    // The bus the media controls are published on and desktop notifications are sent on.
     QDBusConnection bus = QDBusConnection::sessionBus();
     // A GStreamer sink description for the player; empty: the desktop's default output.
     QString audioSink;

@@ -16,4 +16,14 @@ RadioSession* RadioSessionForeign::create(QQmlEngine*, QJSEngine*) {
     return session;
 }
 
+ListenerAlerts* ListenerAlertsForeign::create(QQmlEngine*, QJSEngine*) {
+    ListenerAlerts* alerts = ListenerAlerts::instance();
+    if (!alerts) {
+        qCCritical(lcUi) << "the settings need the listener's alerts, and start-up created none";
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(alerts, QJSEngine::CppOwnership);
+    return alerts;
+}
+
 }  // namespace olvani

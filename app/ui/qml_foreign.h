@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/live_radio_service.h"
+#include "session/listener_alerts.h"
 #include "session/radio_session.h"
 
 #include <QtQml/qqml.h>
@@ -26,6 +27,16 @@ struct RadioSessionForeign {
     QML_SINGLETON
 public:
     static RadioSession* create(QQmlEngine*, QJSEngine*);
+};
+
+// The reminders and track notifications around the session, as start-up created them.
+struct ListenerAlertsForeign {
+    Q_GADGET
+    QML_FOREIGN(olvani::ListenerAlerts)
+    QML_NAMED_ELEMENT(ListenerAlerts)
+    QML_SINGLETON
+public:
+    static ListenerAlerts* create(QQmlEngine*, QJSEngine*);
 };
 
 }  // namespace olvani

@@ -5,9 +5,13 @@
 // tab with its first city selected), berlin (Berlin's screen over the weather tab);
 // dialog (the notification-permission dialog over the radio tab; scripts/screens saves it
 // once with the software renderer and once with OpenGL), sheet-snack (the now-playing sheet
-// with the snack bar of a copied track). scripts/screens runs it against the local network.
+// with the snack bar of a copied track); settings (the settings page with the track
+// notifications on and two reminders), schedule-week (the week's schedule with a reminder),
+// schedule-bell (a show's bell with its choices open). scripts/screens runs it against the
+// local network.
 #include "data/method_channel.h"
 #include "find_item.h"
+#include "session/listener_alerts.h"
 #include "startup/startup.h"
 #include "ui/main_shell_state.h"
 #include "ui/radio/mini_player_bar_state.h"
@@ -87,7 +91,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(
             stderr,
             "usage: olvani_screens <loading|loaded|playing|error|requests-form|requests-errors|"
-            "requests-locked|requests-list|weather|berlin|dialog|sheet-snack> <file.png>\n");
+            "requests-locked|requests-list|weather|berlin|dialog|sheet-snack|settings|"
+            "schedule-week|schedule-bell> <file.png>\n");
         return 64;
     }
     const QString state = QString::fromUtf8(argv[1]);
@@ -209,6 +214,33 @@ int main(int argc, char* argv[]) {
                 sent = 1;
             }
             ready = sent == 1 && ToastQueue::instance()->visible();
+        } else if (state == u"settings" || state.startsWith(u"schedule-")) {
+            ListenerAlerts* alerts = ListenerAlerts::instance();
+            const QList<ShowSlot>& schedule = screen->service()->schedule();
+            if (!started && alerts && screen->service()->statusesLoaded() && schedule.size() > 1 &&
+                clock.elapsed() > 2500) {
+                started = true;
+                alerts->setReminder(schedule.at(0), ReminderService::Mode::weekly);
+                if (state == u"settings") {
+                    alerts->setReminder(schedule.at(1), ReminderService::Mode::once);
+                    alerts->setTrackNotifications(true);
+                    QMetaObject::invokeMethod(
+                        findByName<QQuickItem>(screenItem, QStringLiteral("settings")), "clicked");
+                } else if (state == u"schedule-week") {
+                    QMetaObject::invokeMethod(
+                        findByName<QQuickItem>(screenItem, QStringLiteral("scheduleBlock")),
+                        "weekRequested");
+                } else {
+                    auto* list = findByName<QQuickItem>(screenItem, QStringLiteral("stationList"));
+                    auto* block =
+                        findByName<QQuickItem>(screenItem, QStringLiteral("scheduleBlock"));
+                    list->setProperty("contentY", block->y() - 120);
+                    QMetaObject::invokeMethod(
+                        findByName<QQuickItem>(screenItem, QStringLiteral("nextBell")), "clicked");
+                }
+                clock.restart();
+            }
+            ready = started && clock.elapsed() > 800;
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
         }

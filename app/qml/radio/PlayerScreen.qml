@@ -18,6 +18,17 @@ AnimatedGlowBackground {
     PlayerScreenState {
         id: st
     }
+    ShowRemindersState {
+        id: reminders
+    }
+    Component {
+        id: settingsPage
+        SettingsPage {}
+    }
+    Component {
+        id: weekSchedule
+        WeekScheduleSheet {}
+    }
 
     Column {
         id: top
@@ -57,10 +68,18 @@ AnimatedGlowBackground {
             }
             IconButton {
                 objectName: "refresh"
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                anchors { right: gear.left; rightMargin: Theme.space8; verticalCenter: parent.verticalCenter }
                 icon: "refresh"
                 accessibleName: "Aktualisieren"
                 onClicked: st.refresh()
+            }
+            IconButton {
+                id: gear
+                objectName: "settings"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                icon: "settings"
+                accessibleName: "Einstellungen"
+                onClicked: Routes.push(settingsPage, {}, Routes.fancy)
             }
         }
 
@@ -237,6 +256,8 @@ AnimatedGlowBackground {
                 width: parent.width
                 currentShow: st.currentShow
                 nextShow: st.nextShow
+                reminders: reminders
+                onWeekRequested: Routes.push(weekSchedule, {}, Routes.sheet)
             }
 
             HistoryBlock {

@@ -1,11 +1,14 @@
 import QtQuick
 import de.olvani.OlvaniFM
 
-// "SENDUNGSPLAN": the show on air and the next one. Zero size when there is neither.
+// "SENDUNGSPLAN": the show on air and the next one, each with its reminder bell, and the
+// way to the week's schedule ("Ganze Woche"). Zero size when there is neither show.
 Rectangle {
     id: block
     property var currentShow
     property var nextShow
+    property ShowRemindersState reminders
+    signal weekRequested
     readonly property bool hasContent: !!currentShow || !!nextShow
 
     visible: hasContent
@@ -22,10 +25,40 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space14 }
         spacing: Theme.space12
 
-        Row {
-            spacing: Theme.space8
-            Icon { name: "calendar_month"; size: 16; color: Theme.accentLight }
-            Text { text: "SENDUNGSPLAN"; color: Theme.textSoft; font.pixelSize: Theme.fontLabel; font.bold: true; font.letterSpacing: 1.2 }
+        Item {
+            width: parent.width
+            height: 26
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.space8
+                Icon { name: "calendar_month"; size: 16; color: Theme.accentLight }
+                Text { text: "SENDUNGSPLAN"; color: Theme.textSoft; font.pixelSize: Theme.fontLabel; font.bold: true; font.letterSpacing: 1.2 }
+            }
+            Rectangle {
+                objectName: "weekButton"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                width: weekText.implicitWidth + 20
+                height: 26
+                radius: 13
+                color: weekMouse.containsMouse ? Theme.alpha(Theme.accent, 0.3) : Theme.alpha(Theme.accent, 0.16)
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Ganze Woche"
+                Accessible.onPressAction: block.weekRequested()
+                Keys.onReturnPressed: block.weekRequested()
+                Keys.onEnterPressed: block.weekRequested()
+                Keys.onSpacePressed: block.weekRequested()
+                Text {
+                    id: weekText
+                    anchors.centerIn: parent
+                    text: "Ganze Woche"
+                    color: Theme.accentLight
+                    font.pixelSize: Theme.fontSmall
+                    font.bold: true
+                }
+                FocusRing {}
+                PointerTarget { id: weekMouse; anchors.fill: parent; onClicked: block.weekRequested() }
+            }
         }
         Row {
             objectName: "currentRow"
@@ -34,7 +67,7 @@ Rectangle {
             spacing: Theme.space10
             PulsingDot { color: Theme.live; dotSize: 6; anchors.verticalCenter: parent.verticalCenter }
             Column {
-                width: parent.width - 28
+                width: parent.width - 28 - currentBell.width - 10
                 Text { text: "Gerade live"; color: Theme.live; font.pixelSize: Theme.fontSmall; font.bold: true }
                 Text {
                     width: parent.width
@@ -49,6 +82,13 @@ Rectangle {
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
             }
+            ReminderBell {
+                id: currentBell
+                objectName: "currentBell"
+                anchors.verticalCenter: parent.verticalCenter
+                key: block.currentShow ? block.currentShow.key : ""
+                reminders: block.reminders
+            }
         }
         Row {
             objectName: "nextRow"
@@ -57,7 +97,7 @@ Rectangle {
             spacing: Theme.space10
             Icon { name: "schedule"; size: 18; color: Theme.textDim; anchors.verticalCenter: parent.verticalCenter }
             Column {
-                width: parent.width - 28
+                width: parent.width - 28 - nextBell.width - 10
                 Text { text: "ALS NÄCHSTES"; color: Theme.textSoft; font.pixelSize: Theme.fontSmall; font.bold: true; font.letterSpacing: 1 }
                 Text {
                     width: parent.width
@@ -71,6 +111,13 @@ Rectangle {
                     color: Theme.textDim; font.pixelSize: Theme.fontLabel
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
+            }
+            ReminderBell {
+                id: nextBell
+                objectName: "nextBell"
+                anchors.verticalCenter: parent.verticalCenter
+                key: block.nextShow ? block.nextShow.key : ""
+                reminders: block.reminders
             }
         }
     }

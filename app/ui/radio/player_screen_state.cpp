@@ -1,5 +1,6 @@
 #include "ui/radio/player_screen_state.h"
 
+#include "core/reminders.h"
 #include "playback/network_watch.h"
 #include "ui/radio/copy_track.h"
 #include "ui/shared/haptics.h"
@@ -38,6 +39,7 @@ QVariant PlayerScreenState::_buildSchedule(bool current) const {
     if (!slot) return {};
     QVariantMap map;
     map[QStringLiteral("show")] = slot->show;
+    map[QStringLiteral("key")] = Reminder::keyOf(*slot);  // what its bell sets
     const QString line = current ? QString(slot->host + QStringLiteral(" · ") + slot->timeStart +
                                            QStringLiteral(" – ") + slot->timeEnd)
                                  : QString(slot->day + QStringLiteral(" · ") + slot->timeRange() +

@@ -19,7 +19,7 @@ class PlayerScreenState : public RadioViewState {
     // Empty until the first successful status poll, then "L/N live".
     Q_PROPERTY(QString liveCountText READ liveCountText NOTIFY viewChanged)
     Q_PROPERTY(StationArea stationArea READ stationArea NOTIFY viewChanged)
-    // {show, line} of the show on air and of the next one; undefined when there is none.
+    // {show, line, key} of the show on air and of the next one; undefined when there is none.
     Q_PROPERTY(QVariant currentShow READ currentShow NOTIFY viewChanged)
     Q_PROPERTY(QVariant nextShow READ nextShow NOTIFY viewChanged)
     // The newest five tracks of the current station: {label, heard, shareText}.
