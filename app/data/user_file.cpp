@@ -1,6 +1,7 @@
 #include "data/user_file.h"
 
 #include "data/safe_file.h"
+#include "olvani/build_config.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,8 +13,8 @@ namespace olvani {
 Q_LOGGING_CATEGORY(lcUserFile, "olvani.data")
 
 QString appDataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/olvani-fm");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+           QString::fromUtf8(build::appId);
 }
 
 UserFile::UserFile(QString path, qint64 maxBytes, QString what)

@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include "data/kept_song_service.h"
 #include "olvani/build_config.h"
 #include "playback/audio_player.h"
 #include "playback/audio_service.h"
@@ -8,6 +9,7 @@
 #include "playback/network_watch.h"
 #include "playback/sleep_inhibitor.h"
 #include "session/radio_session.h"
+#include "session/sleep_timer.h"
 #include "startup/app_log.h"
 #include "startup/renderer.h"
 #include "ui/app_globals.h"
@@ -127,11 +129,13 @@ FmBaseHandler* startAudioService(const StartupOptions& options) {
     return handler;
 }
 
-// The radio session around the one handler, and the services of the other tabs; all live
-// as long as the process.
+// The radio session around the one handler with its sleep timer, the kept songs and the
+// services of the other tabs; all live as long as the process.
 void buildSession(FmBaseHandler* handler, const StartupOptions& options) {
-    new RadioSession(handler, options.radio, qApp);
+    auto* session = new RadioSession(handler, options.radio, qApp);
+    session->setSleepTimer(new SleepTimer(session->sleepTarget(), {}, session));
     AppGlobals* globals = AppGlobals::instance();
+    globals->setKeptSongs(new KeptSongService({}, qApp));
     globals->setSongRequests(new SongRequestService(options.songRequests, qApp));
     globals->setWeather(new WeatherService(options.weather, qApp));
 }

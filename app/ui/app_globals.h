@@ -1,10 +1,11 @@
 // The process-wide globals that start-up leaves behind: the audio-status notice
 // and the services the view states use beside the radio session (song requests,
-// weather). They live in one observable object, so every view binds to the same
+// weather, kept songs). They live in one observable object, so every view binds to the same
 // values and sees each change when it happens. The one audio handler is the
 // radio session's.
 #pragma once
 
+#include "data/kept_song_service.h"
 #include "data/song_request_service.h"
 #include "data/weather_service.h"
 #include "session/radio_session.h"
@@ -42,6 +43,9 @@ public:
     void setSongRequests(SongRequestService* service) { _songRequests = service; }
     WeatherService* weather() const { return _weather; }
     void setWeather(WeatherService* service) { _weather = service; }
+    // The kept songs ("Gemerkte Songs") behind every star and the list.
+    KeptSongService* keptSongs() const { return _keptSongs; }
+    void setKeptSongs(KeptSongService* service) { _keptSongs = service; }
 
     bool audioServiceReady() const { return _audioServiceReady; }
     void setAudioServiceReady(bool ready);
@@ -62,6 +66,7 @@ private:
 
     QPointer<SongRequestService> _songRequests;
     QPointer<WeatherService> _weather;
+    QPointer<KeptSongService> _keptSongs;
     bool _audioServiceReady = false;
     bool _showAudioStatus = false;
     QString _audioStatusText;

@@ -244,9 +244,12 @@ class Session:
     def state_path(self, *parts):
         return os.path.join(self.env["XDG_STATE_HOME"], *parts)
 
+    def data_path(self, *parts):
+        return os.path.join(self.env["XDG_DATA_HOME"], *parts)
+
     def forget_user(self):
-        """A new user: no preferences, no window place, notifications allowed."""
-        for path in (self.config_path(APP_ID), self.state_path(APP_ID),
+        """A new user: no preferences, no window place, no kept songs, notifications allowed."""
+        for path in (self.config_path(APP_ID), self.state_path(APP_ID), self.data_path(APP_ID),
                      self.config_path("glib-2.0")):
             shutil.rmtree(path, ignore_errors=True)
 
