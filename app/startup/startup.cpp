@@ -15,11 +15,14 @@
 #include "ui/app_globals.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTranslator>
 
 #include <execinfo.h>
 
@@ -60,6 +63,22 @@ void registerPlugins(const QList<PluginRegistrant>& plugins) {
         } catch (...) {
             qCWarning(lcApp).noquote() << "Plugin registration failed:" << plugin.name << "-"
                                        << errorText(std::current_exception());
+        }
+    }
+}
+
+// Qt's own texts (its file dialog where the desktop offers none, standard buttons) in
+// German, as all of the app's are. Without Qt's translations installed they stay English.
+void installQtTranslations() {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase", "qtdeclarative"}) {
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(QLocale(QLocale::German, QLocale::Germany), QString::fromLatin1(name),
+                             QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            qCInfo(lcApp).noquote() << "no German translation of Qt's" << name << "in" << folder;
+            delete translator;
         }
     }
 }
@@ -167,6 +186,7 @@ QFuture<void> startApp(const StartupOptions& options) {
     // 4: the system overlay style (transparent status bar, light icons) has no desktop
     // counterpart: no status bar is drawn over the window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installQtTranslations();
     engine = new QQmlApplicationEngine(qApp);
     engine->addImportPath(QStringLiteral(":/"));
     installErrorHandler(engine);  // 5

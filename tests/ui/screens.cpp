@@ -6,8 +6,8 @@
 // dialog (the notification-permission dialog over the radio tab; scripts/screens saves it
 // once with the software renderer and once with OpenGL), sheet-snack (the now-playing sheet
 // with the snack bar of a copied track), sheet-timer (the sheet with a sleep timer running
-// and its menu open), kept-songs (the list of kept songs over the sheet). scripts/screens
-// runs it against the local network.
+// and its menu open), kept-songs (the list of kept songs over the sheet), kept-songs-save
+// (its save dialog). scripts/screens runs it against the local network.
 #include "data/kept_song_service.h"
 #include "data/method_channel.h"
 #include "find_item.h"
@@ -215,7 +215,7 @@ int main(int argc, char* argv[]) {
                 sent = 1;
             }
             ready = sent == 1 && ToastQueue::instance()->visible();
-        } else if (state == u"sheet-timer" || state == u"kept-songs") {
+        } else if (state == u"sheet-timer" || state.startsWith(u"kept-songs")) {
             // Playing, the sheet open; a sleep timer running and its menu open, or the track
             // on air kept (beside two kept earlier) and the list open over the sheet.
             auto* bar = qvariant_cast<MiniPlayerBarState*>(
@@ -255,7 +255,13 @@ int main(int argc, char* argv[]) {
                 sent = 1;
                 clock.restart();
             }
-            ready = sent == 1 && clock.elapsed() > 800;
+            if (sent == 1 && state == u"kept-songs-save" && clock.elapsed() > 800) {
+                if (auto* save = findByName<QQuickItem>(root, QStringLiteral("keptSongsExport")))
+                    QMetaObject::invokeMethod(save, "clicked");
+                sent = 2;
+                clock.restart();
+            }
+            ready = sent == (state == u"kept-songs-save" ? 2 : 1) && clock.elapsed() > 800;
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
         }

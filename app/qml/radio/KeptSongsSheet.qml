@@ -21,9 +21,24 @@ Item {
         fileMode: FileDialog.SaveFile
         nameFilters: ["Textdateien (*.txt)"]
         defaultSuffix: "txt"
+        acceptLabel: "Speichern"
+        rejectLabel: "Abbrechen"
         currentFolder: songs.suggestedFolder
         selectedFile: songs.suggestedFile
         onAccepted: songs.exportTo(selectedFile)
+    }
+    FileDialogLook {
+        dialog: saveDialog
+        background: Component {
+            Rectangle {
+                implicitWidth: 600
+                implicitHeight: 400
+                radius: 16
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.hairline
+            }
+        }
     }
 
     Rectangle {

@@ -6,6 +6,7 @@
 #include "ui/ui_log.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QStandardPaths>
 
 namespace olvani {
@@ -120,12 +121,14 @@ void KeptSongsModel::componentComplete() {
     emit countChanged();
 }
 
+// The documents folder, or the home folder where there is none.
 QUrl KeptSongsModel::suggestedFolder() {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(documents).exists() ? documents : QDir::homePath());
 }
 
 QUrl KeptSongsModel::suggestedFile() {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+    return QUrl::fromLocalFile(suggestedFolder().toLocalFile() +
                                QStringLiteral("/gemerkte-songs.txt"));
 }
 
