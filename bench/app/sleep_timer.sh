@@ -71,7 +71,8 @@ for round in $(seq "$ROUNDS"); do
   sleep 0.5
   xdotool key Return
   sleep 1
-  grep -q "sleep timer set" "$RUNTIME/app.log" || { log "the timer did not start"; exit 1; }
+  [ "$(grep -c "sleep timer set" "$RUNTIME/app.log")" -ge "$round" ] ||
+    { log "the timer did not start"; exit 1; }
   shot "timer-$round"
   measure "playing, timer running:"
   xdotool key ctrl+t

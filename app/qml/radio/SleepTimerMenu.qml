@@ -35,6 +35,8 @@ Popup {
     SleepTimerState {
         id: st
     }
+    // The keyboard starts on the first choice, whatever had the focus the last time.
+    onOpened: if (choices.count > 0) choices.itemAt(0).forceActiveFocus()
 
     background: Rectangle {
         radius: 16
@@ -121,19 +123,18 @@ Popup {
         }
 
         Repeater {
+            id: choices
             objectName: "sleepOptions"
             model: st.options
             Rectangle {
                 id: option
                 required property var modelData
-                required property int index
                 objectName: "sleepOption" + modelData.minutes
                 width: menu.availableWidth
                 height: modelData.detail ? 44 : 34
                 radius: 10
                 color: target.containsMouse || activeFocus ? Theme.hoverVeil : "transparent"
                 activeFocusOnTab: true
-                focus: index === 0
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: modelData.label
                 Accessible.onPressAction: pick()
