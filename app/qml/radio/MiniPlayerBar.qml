@@ -140,7 +140,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: sleepMenu.timerState.active
             icon: "bedtime"
-            text: sleepMenu.timerState.remainingText
+            // On a narrow bar the moon alone, so that the station keeps its room.
+            text: bar.width >= 520 ? sleepMenu.timerState.remainingText : ""
+            Accessible.name: sleepMenu.timerState.remainingText
             pillColor: Theme.accentLight
         }
         StarButton {
