@@ -2,6 +2,8 @@
 
 #include "playback/audio_log.h"
 #include "playback/leading_silence.h"
+#include "playback/stream_errors.h"
+#include "playback/stream_watchdog.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -126,6 +128,11 @@ struct AudioPlayer::Private {
     GstElement* outputKeeper = nullptr;
     QString url;
     double volume = 1.0;
+    // Whether sound flows, and the stall that ends a stream that brings none.
+    StreamWatchdog* watchdog = nullptr;
+    // What the server answered for the current stream, and why the last stream ended.
+    HttpAnswer answer;
+    StreamFailure lastFailure;
 
     // What the bus told us last.
     bool loaded = false;     // a stream is set and the pipeline is at least on its way to PAUSED
@@ -168,6 +175,7 @@ struct AudioPlayer::Private {
         g_object_set(playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
                      kBufferDuration, "buffer-size", kBufferSize, "volume", volume, nullptr);
         g_signal_connect(playbin, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
+        watchdog->attach(playbin);
         bus = gst_element_get_bus(playbin);
         if (useBusWatch)
             watchId = gst_bus_add_watch(bus, &Private::onBusWatch, this);
@@ -233,18 +241,12 @@ struct AudioPlayer::Private {
     void handle(GstMessage* message) {
         const bool fromPlaybin = GST_MESSAGE_SRC(message) == GST_OBJECT(playbin);
         switch (GST_MESSAGE_TYPE(message)) {
-            case GST_MESSAGE_ERROR: {
-                GError* error = nullptr;
-                gchar* debug = nullptr;
-                gst_message_parse_error(message, &error, &debug);
-                const int code = errorCode(error);
-                const QString text = QString::fromUtf8(error->message);
-                qCDebug(lcAudio) << "gstreamer error" << code << text << debug;
-                g_error_free(error);
-                g_free(debug);
-                fail(code, text);
+            case GST_MESSAGE_ERROR:
+                onError(message);
                 break;
-            }
+            case GST_MESSAGE_ELEMENT:
+                readHttpAnswer(message, answer);
+                break;
             case GST_MESSAGE_WARNING: {
                 GError* error = nullptr;
                 gst_message_parse_warning(message, &error, nullptr);
@@ -255,6 +257,8 @@ struct AudioPlayer::Private {
             case GST_MESSAGE_EOS:
                 if (!loaded) break;
                 ended = true;
+                lastFailure = {StreamFault::dropped, 0, answer.status,
+                               QStringLiteral("the server ended the stream")};
                 update();
                 break;
             case GST_MESSAGE_BUFFERING: {
@@ -319,6 +323,21 @@ struct AudioPlayer::Private {
             next.processingState = ProcessingState::ready;
         setPlayerState(next);
         settle();
+        watchFlow();
+    }
+
+    // The watchdog watches while a loaded stream should play.
+    void watchFlow() { watchdog->setWatching(loaded && !ended && target == GST_STATE_PLAYING); }
+
+    void onError(GstMessage* message) {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const int code = errorCode(error);
+        qCDebug(lcAudio) << "gstreamer error" << code << error->message << debug;
+        g_error_free(error);
+        g_free(debug);
+        fail(describeStreamError(message, code, answer, url));
     }
 
     void setPlayerState(PlayerState next) {
@@ -372,11 +391,19 @@ struct AudioPlayer::Private {
     void unload() {
         ++generation;
         retirePipeline();
+        answer = {};
         loaded = prerolled = buffering = ended = false;
         current = target = GST_STATE_NULL;
     }
 
     void fail(int code, const QString& message) {
+        fail(StreamFailure{StreamFault::other, code, 0, message});
+    }
+
+    void fail(const StreamFailure& failure) {
+        lastFailure = failure;
+        const int code = failure.code;
+        const QString& message = failure.text;
         const bool wasLoaded = loaded;
         // The output may be what failed (a sound server that went away leaves the kept
         // connection dead): the next stream detects it again.
@@ -484,6 +511,17 @@ AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<
     d->useBusWatch = dispatcher && dispatcher->inherits("QEventDispatcherGlib") &&
                      g_main_context_is_owner(g_main_context_default());
     d->retiring.setMaxThreadCount(2);
+    d->watchdog = new StreamWatchdog(this);
+    connect(d->watchdog, &StreamWatchdog::stalled, this, [this](StreamFailure failure) {
+        // Nothing at all from the server, not even its answer: it is out of reach.
+        if (failure.fault == StreamFault::stalled && d->answer.status == 0) {
+            failure.fault = StreamFault::connect;
+            failure.text = u"cannot connect: no answer from the server within "_qs +
+                           QString::number(StreamWatchdog::kWindow.count() / 1000) + u" s";
+        }
+        d->fail(failure);
+    });
+    connect(d->watchdog, &StreamWatchdog::flowingChanged, this, &AudioPlayer::soundFlowingChanged);
     d->makePipeline();
 }
 
@@ -549,6 +587,7 @@ QFuture<void> AudioPlayer::play() {
         if (!d->loaded) return QtFuture::makeReadyFuture();
     }
     d->target = GST_STATE_PLAYING;
+    d->watchFlow();
     QFuture<void> started = d->wait(Private::Kind::play);
     // A stream still loading goes straight on to PLAYING once it has prerolled, in the
     // pipeline's own threads; a playing one waits until its queue has refilled.
@@ -559,6 +598,7 @@ QFuture<void> AudioPlayer::play() {
 QFuture<void> AudioPlayer::pause() {
     if (!d->loaded) return QtFuture::makeReadyFuture();
     d->target = GST_STATE_PAUSED;
+    d->watchFlow();
     d->setState(GST_STATE_PAUSED);
     d->settle();
     return d->wait(Private::Kind::pause);
@@ -615,6 +655,14 @@ double AudioPlayer::speed() const {
 
 QString AudioPlayer::url() const {
     return d->url;
+}
+
+bool AudioPlayer::soundFlowing() const {
+    return d->watchdog->flowing();
+}
+
+const StreamFailure& AudioPlayer::lastFailure() const {
+    return d->lastFailure;
 }
 
 QMetaObject::Connection AudioPlayer::subscribePlayerState(

@@ -10,6 +10,8 @@
 // preroll to playing by itself.
 #pragma once
 
+#include "playback/stream_failure.h"
+
 #include <QFuture>
 #include <QMetaObject>
 #include <QObject>
@@ -37,7 +39,8 @@ struct PlayerState {
 // The error a failed load or play request completes with. The code groups the
 // back end's error domains: 1000 core, 2000 library, 3000 resource, 4000
 // stream, plus the back end's own code within its domain; 1 means "interrupted
-// by a later request".
+// by a later request", 5 a stalled stream and 6 one that carries no audio
+// (see StreamWatchdog).
 class PlayerException : public std::runtime_error {
 public:
     PlayerException(int code, const QString& message);
@@ -85,6 +88,11 @@ public:
     std::chrono::milliseconds bufferedPosition() const;
     double speed() const;
     QString url() const;
+    // Sound comes out of the decoder right now (checked a few times a second while the
+    // stream should play; false otherwise).
+    bool soundFlowing() const;
+    // Why the last stream ended or failed: its fault and a log line naming it.
+    const StreamFailure& lastFailure() const;
 
     // The player-state stream: calls `listener` at once with the current
     // state, then on every change, until `context` dies or the returned
@@ -97,6 +105,7 @@ signals:
     void processingStateChanged(olvani::ProcessingState state);
     void playbackError(int code, const QString& message);
     void volumeChanged(double volume);
+    void soundFlowingChanged(bool flowing);
 
 private:
     struct Private;

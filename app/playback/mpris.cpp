@@ -36,6 +36,7 @@ MprisPlayer::MprisPlayer(AudioService* service) : QDBusAbstractAdaptor(service),
     connect(handler(), &BaseAudioHandler::playbackStateChanged, this,
             &MprisPlayer::_onPlaybackState);
     connect(handler(), &FmBaseHandler::wantPlayingChanged, this, &MprisPlayer::_onPlaybackState);
+    connect(handler(), &FmBaseHandler::silentChanged, this, &MprisPlayer::_onPlaybackState);
     connect(handler()->player(), &AudioPlayer::volumeChanged, this, [this](double volume) {
         _emitChanged({{QStringLiteral("Volume"), volume}});
     });
@@ -49,12 +50,17 @@ FmBaseHandler* MprisPlayer::handler() const {
     return _service->handler();
 }
 
-// The status as the listener sees it: playing while audio flows and while the listener
-// wants audio that is connecting, buffering or waiting to reconnect, so that the desktop's
-// play/pause button shows what PlayPause will do.
+// The status as the listener hears it. While the listener wants audio that is connecting,
+// buffering or on its way back the status stays "Playing" for a moment (every start has
+// one), and turns "Paused" once that silence lasts (the handler's `silent`): a desktop's
+// media panel then shows the play button over a station that is silent, and "Playing"
+// comes back with the sound. The listener's intent stays: the reconnect goes on, and the
+// panel's Play tries at once.
 QString MprisPlayer::playbackStatus() const {
     const PlaybackState state = handler()->playbackState();
-    if (state.playing || handler()->wantPlaying) return QStringLiteral("Playing");
+    if (handler()->wantPlaying)
+        return handler()->silent() ? QStringLiteral("Paused") : QStringLiteral("Playing");
+    if (state.playing) return QStringLiteral("Playing");
     if (state.processingState == ProcessingState::idle ||
         state.processingState == ProcessingState::completed)
         return QStringLiteral("Stopped");
@@ -81,8 +87,10 @@ void MprisPlayer::Pause() {
     handler()->pause();
 }
 
+// Does what the panel's button shows: over a silent reconnect it shows Play, and Play
+// tries at once.
 void MprisPlayer::PlayPause() {
-    if (handler()->playbackActive())
+    if (playbackStatus() == u"Playing")
         handler()->pause();
     else
         handler()->play();

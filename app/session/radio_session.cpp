@@ -36,6 +36,8 @@ RadioSession::RadioSession(FmBaseHandler* handler, LiveRadioConfig config, QObje
     connect(_handler->player(), &AudioPlayer::volumeChanged, this, [this] {
         if (!_timerSetsVolume) _userAction(true);
     });
+    connect(_handler, &FmBaseHandler::reconnectStateChanged, this, &RadioSession::reconnectChanged);
+    connect(_handler, &FmBaseHandler::reconnectTextChanged, this, &RadioSession::reconnectChanged);
     // The desktop's Play before any station, Next and Previous: the handler knows no
     // station list and asks for a station.
     connect(_handler, &FmBaseHandler::stationWanted, this, &RadioSession::_playSelected);
@@ -54,6 +56,18 @@ RadioSession* RadioSession::instance() {
 
 FmBaseHandler* RadioSession::handler() const {
     return _handler;
+}
+
+bool RadioSession::reconnecting() const {
+    return _handler && _handler->reconnecting();
+}
+
+bool RadioSession::reconnectWaiting() const {
+    return _handler && _handler->reconnectWaiting();
+}
+
+QString RadioSession::reconnectText() const {
+    return reconnecting() ? _handler->reconnectText() : QString();
 }
 
 std::optional<Station> RadioSession::selectedStation() const {
@@ -107,6 +121,9 @@ void RadioSession::_setWantPlaying(bool want) {
 void RadioSession::_onServiceChanged() {
     if (!_handler) return;
     _handler->setCanSkip(canStepStations(_service->stations()));
+    // A poll that lists the station again ends a reconnect waiting for it.
+    if (const auto& playing = _handler->station(); playing && _service->statusOf(playing->id))
+        _handler->streamReportedLive(playing->id);
     const std::optional<Station> station = selectedStation();
     if (!station) return;
     const std::optional<LiveStatus> status = _service->statusOf(station->id);

@@ -55,6 +55,12 @@ public:
     // The service's selected station; none without a selection or for an id not in the list.
     std::optional<Station> selectedStation() const;
     double volume() const;
+    // A reconnect under way (the stream was lost or never came while the listener wants
+    // it), whether it waits out its back-off, and what the screens say about it
+    // ("Verbindung verloren – neuer Versuch in 8 s"); empty without one.
+    bool reconnecting() const;
+    bool reconnectWaiting() const;
+    QString reconnectText() const;
 
     // Starts the service the first time it is asked (the radio tab asks).
     void start();
@@ -83,6 +89,8 @@ public:
 signals:
     void playStateChanged();
     void volumeChanged();
+    // The reconnect state or its text changed (the text counts down each second).
+    void reconnectChanged();
 
 private:
     void _subscribeToPlayer();

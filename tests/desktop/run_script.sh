@@ -35,12 +35,14 @@ FAILED=0
 fail() { echo "FAIL: $*"; FAILED=1; }
 
 HELPERS=()
-d=60
-while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
-Xvfb ":$d" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it once it listens (-displayfd): two tests that
+# look for a free number at the same moment would otherwise take the same one.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$T/display" >/dev/null 2>&1 &
 HELPERS+=($!)
+d=
+for _ in $(seq 100); do d=$(cat "$T/display" 2>/dev/null) && [ -n "$d" ] && break; sleep 0.1; done
+[ -n "$d" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$d
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
 openbox --sm-disable >/dev/null 2>&1 &
 HELPERS+=($!)
 trap 'kill "${HELPERS[@]}" 2>/dev/null; rm -rf "$T"' EXIT

@@ -3,7 +3,6 @@ with the keyboard focus, every pointer target has a hover look and the hand, ico
 have their tooltip, and a card shows what the player does after a pause while connecting."""
 
 import time
-import unittest
 
 import numpy as np
 
@@ -96,7 +95,9 @@ class KeyboardAndPointer(DesktopTestCase):
         self.assertTrue(wait_for(lambda: self.session.api_hits("/fm/api/schedule") >= 2, 10))
         schedules = self.session.api_hits("/fm/api/schedule")
         self.click_at(*self.empty_spot(app))
-        self.assertFalse(has_state(refresh, "FOCUSED"), "the click left the focus on the button")
+        # The focus change reaches the accessibility bus a moment after the click.
+        self.assertTrue(wait_for(lambda: not has_state(refresh, "FOCUSED"), 5),
+                        "the click left the focus on the button")
         self.space()
         self.assert_plays()
         self.space()
@@ -186,19 +187,20 @@ class KeyboardAndPointer(DesktopTestCase):
         r, b = strip[:, :, 0].mean(), strip[:, :, 2].mean()
         return "pink" if r > b else "violet"
 
-    # A known fault whose mend is on its way (the cards follow the player's state through the
-    # one radio session): the card keeps the active frame. Drop the mark once this passes; an
-    # unexpected success fails the run.
-    @unittest.expectedFailure
+    # The cards follow the player's state through the one radio session: a pause while the
+    # stream is still connecting leaves no card active.
     def test_a_card_after_a_pause_while_connecting_shows_idle(self):
         self.session.network_ctl("stop-source", "pop")
         try:
             self.started(live=("Rock",))
             card = accessible("PUSH_BUTTON", prefix="Olvani Pop,")
             self.click_at(*centre(card))
-            self.assertIsNotNone(
-                accessible("PUSH_BUTTON", prefix="Wiedergabe öffnen: Olvani Pop, Verbinde mit dem "
-                           "Stream", timeout=10), "the mini player never read connecting")
+            # Connecting, or (the mount answers 404) waiting to try again.
+            bar = "Wiedergabe öffnen: Olvani Pop, "
+            self.assertTrue(wait_for(lambda: any(
+                accessible("PUSH_BUTTON", prefix=bar + line, timeout=0.3)
+                for line in ("Verbinde mit dem Stream", "Keine Verbindung zum Sender")), 10),
+                "the mini player never read connecting")
             self.assertTrue(wait_for(lambda: self.frame_tint(card) == "pink", 5))
             pause = accessible("PUSH_BUTTON", name="Pause")
             self.click_at(*centre(pause))

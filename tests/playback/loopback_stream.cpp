@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gst/gst.h>
@@ -61,6 +62,12 @@ void LoopbackStream::dropConnections() {
     _clients.clear();
 }
 
+void LoopbackStream::endConnections() {
+    for (auto& client : _clients)
+        if (client.socket) client.socket->disconnectFromHost();
+    _clients.clear();
+}
+
 int LoopbackStream::openConnections() const {
     int open = 0;
     for (const auto& client : _clients)
@@ -89,6 +96,14 @@ void LoopbackStream::_onConnection() {
 void LoopbackStream::_answer(Client& client) {
     client.answered = true;
     client.socket->readAll();
+    if (_mode == Mode::redirectLoop || _mode == Mode::notFound) {
+        client.socket->write(_mode == Mode::notFound
+                                 ? QByteArray("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+                                 : "HTTP/1.0 302 Found\r\nLocation: " + url().toUtf8() +
+                                       "\r\nContent-Length: 0\r\n\r\n");
+        client.socket->disconnectFromHost();
+        return;
+    }
     if (_mode == Mode::html) {
         const QByteArray body = "<!DOCTYPE html><html><body><p>Kein Stream hier.</p></body></html>";
         client.socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
@@ -101,7 +116,7 @@ void LoopbackStream::_answer(Client& client) {
         "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n"
         "icy-name: Olvani Test\r\n\r\n");
     client.startedMs = QDateTime::currentMSecsSinceEpoch();
-    _sendDue(client, client.startedMs);
+    if (!_stalled) _sendDue(client, client.startedMs);
 }
 
 void LoopbackStream::_sendDue(Client& client, qint64 nowMs) {
@@ -109,7 +124,13 @@ void LoopbackStream::_sendDue(Client& client, qint64 nowMs) {
     while (client.sent < due && client.socket->bytesToWrite() < 256 * 1024) {
         const qint64 offset = client.sent % _mp3.size();
         const qint64 n = std::min<qint64>(due - client.sent, _mp3.size() - offset);
-        client.socket->write(_mp3.constData() + offset, n);
+        if (_garbage) {
+            QByteArray noise(n, Qt::Uninitialized);
+            for (char& c : noise) c = char(QRandomGenerator::global()->generate());
+            client.socket->write(noise);
+        } else {
+            client.socket->write(_mp3.constData() + offset, n);
+        }
         client.sent += n;
     }
 }

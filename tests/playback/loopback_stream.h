@@ -1,7 +1,8 @@
 // A radio stream server on loopback for playback tests and benchmarks: it
 // serves an MP3 made by GStreamer as an endless audio/mpeg body, with a burst
-// on connect and then at the stream's own bit rate, or answers with a body
-// that is not audio.
+// on connect and then at the stream's own bit rate, or answers as a broken
+// server does: an HTML page, a redirect to itself, 404, a stream that stalls or
+// turns into random bytes.
 #pragma once
 
 #include <QByteArray>
@@ -23,7 +24,7 @@ QByteArray makeMp3(double seconds, double frequency = 440.0);
 class LoopbackStream : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { audio, html };
+    enum class Mode { audio, html, redirectLoop, notFound };
 
     explicit LoopbackStream(QByteArray mp3, QObject* parent = nullptr);
 
@@ -34,11 +35,16 @@ public:
 
     void setMode(Mode mode) { _mode = mode; }
     void setBurstBytes(qint64 bytes) { _burstBytes = bytes; }
-    // A stalled stream keeps its connections open and sends nothing; when it flows again it
-    // catches up on what it owes.
+    // A stalled stream keeps its connections open and sends nothing (a listener who
+    // connects meanwhile gets the headers only); when it flows again it catches up on
+    // what it owes.
     void setStalled(bool stalled) { _stalled = stalled; }
-    // Closes every open connection (the stream drops).
+    // Random bytes in place of the MP3, at the same rate, for every listener.
+    void setGarbage(bool garbage) { _garbage = garbage; }
+    // Closes every open connection (the stream drops): aborted, as a failing network does,
+    // or ended in order, as a server that ends its stream does.
     void dropConnections();
+    void endConnections();
 
     int connections() const { return _connections; }
     // Listeners whose connection is still open.
@@ -66,6 +72,7 @@ private:
     QList<Client> _clients;
     Mode _mode = Mode::audio;
     bool _stalled = false;
+    bool _garbage = false;
     qint64 _burstBytes = 64 * 1024;
     int _connections = 0;
     static constexpr qint64 bytesPerSecond = 128000 / 8;

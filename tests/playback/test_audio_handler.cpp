@@ -265,7 +265,7 @@ void TestAudioHandler::droppedStreamPlaysAgainOnTheNextStart() {
     QVERIFY(finishes(_handler->playStation(rock)));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
 
-    _stream->dropConnections();
+    _stream->endConnections();
     QTRY_COMPARE_WITH_TIMEOUT(_handler->playbackState().processingState, ProcessingState::completed,
                               kTimeoutMs);
     QVERIFY(!_handler->playbackState().playing);
@@ -300,13 +300,17 @@ void TestAudioHandler::secondStationDuringAStartWins() {
     const Station first = playableStation(_stream->url(), u"Erste"_qs);
     const Station second = playableStation(other.url(), u"Zweite"_qs);
 
-    // The first start's load is cut short by the second one; that start logs and ends.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
+    // The first start's load is cut short by the second one; that start ends quietly: no
+    // error, and no reconnect (the second start goes on).
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    QTest::failOnWarning(QRegularExpression(u"audio _start error"_qs));
     const QFuture<void> a = _handler->playStation(first);
     const QFuture<void> b = _handler->playStation(second);
     QVERIFY(finishes(a));
     QVERIFY(finishes(b));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+    QVERIFY(scheduled.isEmpty());
+    QVERIFY(!_handler->reconnecting());
     QCOMPARE(_handler->player()->url(), second.streamUrl);
     QCOMPARE(_handler->mediaItem()->title, u"Zweite");
 
@@ -417,14 +421,20 @@ void TestAudioHandler::soundServerRestartedWhileStopped() {
 
 void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("not an address") << u"invalid"_qs;
-    QTest::newRow("unknown scheme") << u"scheme"_qs;
-    QTest::newRow("connection refused") << u"refused"_qs;
-    QTest::newRow("not audio") << u"html"_qs;
+    // What the log line names.
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("not an address") << u"invalid"_qs << u"Ungültige Stream-Adresse"_qs;
+    QTest::newRow("unknown scheme") << u"scheme"_qs << u"."_qs;
+    QTest::newRow("connection refused") << u"refused"_qs << u"cannot connect: "_qs;
+    QTest::newRow("not audio") << u"html"_qs << u"not audio: the server sent text/html"_qs;
+    QTest::newRow("redirect loop")
+        << u"redirects"_qs << u"too many redirects \\(the last one 302 Found to http"_qs;
+    QTest::newRow("no such mount") << u"404"_qs << u"the server answered 404 Not Found"_qs;
 }
 
 void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
     QFETCH(QString, kind);
+    QFETCH(QString, cause);
     QString url;
     if (kind == u"invalid") {
         url = u"kein stream"_qs;
@@ -435,14 +445,17 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         url = QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(closed.serverPort());
     } else {
-        _stream->setMode(LoopbackStream::Mode::html);
+        _stream->setMode(kind == u"html"        ? LoopbackStream::Mode::html
+                         : kind == u"redirects" ? LoopbackStream::Mode::redirectLoop
+                                                : LoopbackStream::Mode::notFound);
         url = _stream->url();
     }
     QSignalSpy errors(_handler->player(), &AudioPlayer::playbackError);
     const Station broken = playableStation(url);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^audio _start error: .+"_qs));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^audio _start error: .*"_qs + cause));
         QVERIFY(finishes(_handler->playStation(broken)));
         QVERIFY(!_handler->player()->playing());
         QCOMPARE(_handler->player()->processingState(), ProcessingState::idle);

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,9 +86,10 @@ private slots:
     void registersWithTheInitialItem();
     void metadataShowsWhatIsPlaying();
     void desktopControlsThePlayer();
-    void statusStaysPlayingThroughAReconnect();
+    void statusStaysPlayingThroughAShortReconnect();
     void playPauseDuringAnOutagePauses_data();
     void playPauseDuringAnOutagePauses();
+    void silentReconnectShowsAsPaused();
     void volumeAndRaise();
 
 private:
@@ -259,9 +261,9 @@ void TestMpris::desktopControlsThePlayer() {
     QCOMPARE(_stream->connections(), 2);
 }
 
-// While the listener wants audio the desktop shows "Playing", through a drop, the wait and
-// the reload alike: its play/pause button then offers what PlayPause does.
-void TestMpris::statusStaysPlayingThroughAReconnect() {
+// A reconnect that brings the sound back within a moment shows as "Playing" throughout:
+// the drop, the wait and the reload alike.
+void TestMpris::statusStaysPlayingThroughAShortReconnect() {
     QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*handler()), kTimeoutMs);
     PropertiesWatcher watcher(_address);
     QVERIFY(watcher.listen());
@@ -286,11 +288,14 @@ void TestMpris::playPauseDuringAnOutagePauses_data() {
     QTest::newRow("waiting to reconnect") << Outage::reconnectWait << u"Stopped"_qs;
 }
 
-// The media key during an outage pauses, instead of starting one more reconnect.
+// The media key during an outage that still shows as playing pauses, instead of starting
+// one more reconnect.
 void TestMpris::playPauseDuringAnOutagePauses() {
     QFETCH(Outage, outage);
     QFETCH(QString, statusAfter);
     handler()->reconnectDelayScale = 1000.0;  // no reconnect fires by itself
+    handler()->silenceGrace = std::chrono::hours(1);
+    auto restore = qScopeGuard([this] { handler()->silenceGrace = FmBaseHandler::kSilenceGrace; });
     QVERIFY(playToReady(*handler(), *_stream));
     QVERIFY(enterOutage(outage, *handler(), *_stream));
     QCOMPARE(playerctl({QStringLiteral("status")}), u"Playing");
@@ -304,6 +309,32 @@ void TestMpris::playPauseDuringAnOutagePauses() {
     QTest::qWait(1000);
     QVERIFY(!handler()->player()->playing());
     QCOMPARE(_stream->connections(), connections);
+}
+
+// A reconnect that stays silent shows as "Paused", with the listener's intent kept: the
+// reconnect goes on, the panel's button (now Play) tries at once, and "Playing" comes back
+// with the sound.
+void TestMpris::silentReconnectShowsAsPaused() {
+    handler()->reconnectDelayScale = 1000.0;  // the attempt comes only when asked for
+    handler()->probeIntervalScale = 1000.0;
+    QVERIFY(playToReady(*handler(), *_stream));
+    QTRY_VERIFY_WITH_TIMEOUT(handler()->player()->soundFlowing(), kTimeoutMs);
+    PropertiesWatcher watcher(_address);
+    QVERIFY(watcher.listen());
+    QVERIFY(enterOutage(Outage::reconnectWait, *handler(), *_stream));
+    const int connections = _stream->connections();
+
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.statuses, QStringList{u"Paused"_qs}, kTimeoutMs);
+    QCOMPARE(playerctl({QStringLiteral("status")}), u"Paused");
+    QVERIFY(handler()->wantPlaying);
+    QVERIFY(handler()->reconnectTimer()->isActive());
+
+    playerctl({QStringLiteral("play-pause")});
+    QTRY_COMPARE_WITH_TIMEOUT(_stream->connections(), connections + 1, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.statuses, (QStringList{u"Paused"_qs, u"Playing"_qs}),
+                              kTimeoutMs);
+    QVERIFY(handler()->player()->soundFlowing());
+    QVERIFY(!handler()->reconnecting());
 }
 
 void TestMpris::volumeAndRaise() {

@@ -35,6 +35,7 @@ private slots:
     void init();
     void audioComesBackByItself_data();
     void audioComesBackByItself();
+    void longCutSoundBackWithinSeconds();
     void apiServerDownLeavesTheStreamAlone();
 
 private:
@@ -89,17 +90,20 @@ void TestStreamFaults::audioComesBackByItself() {
     qint64 dropoutMs = -1;
     qint64 playingAgainMs = -1;
     bool bufferingShown = false;
+    // The listeners below die with this case (they point at its locals).
+    QObject thisCase;
     // While a reconnect is pending the screens show "connecting": not playing, still wanted.
-    connect(_handler.get(), &FmBaseHandler::reconnectScheduled, this, [&] {
+    connect(_handler.get(), &FmBaseHandler::reconnectScheduled, &thisCase, [&] {
         if (dropoutMs < 0) dropoutMs = _monitor->nowMs();
         const PlayerState state = _handler->player()->playerState();
         bufferingShown = !state.playing && _handler->wantPlaying &&
                          toPlayState(state, _handler->wantPlaying) == PlayState::buffering;
     });
-    connect(_handler->player(), &AudioPlayer::playerStateChanged, this, [&](PlayerState state) {
-        if (dropoutMs >= 0 && state.playing && playingAgainMs < 0)
-            playingAgainMs = _monitor->nowMs();
-    });
+    connect(_handler->player(), &AudioPlayer::playerStateChanged, &thisCase,
+            [&](PlayerState state) {
+                if (dropoutMs >= 0 && state.playing && playingAgainMs < 0)
+                    playingAgainMs = _monitor->nowMs();
+            });
 
     QVERIFY(_network->ctl(fault));  // returns once the part is back
     const qint64 returnedMs = _monitor->nowMs();
@@ -123,6 +127,29 @@ void TestStreamFaults::audioComesBackByItself() {
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() && _monitor->audible(), 15000);
     qInfo("outage noticed at %lld ms, part back at %lld ms, sound at %lld ms (bound %lld ms)",
           dropoutMs, returnedMs, soundMs, boundMs);
+}
+
+// A 20 s cut lands in the back-off's 16 s step (the next attempt 31 s after the drop): waiting
+// it out would bring the sound back some 11 s after the source. Probing the mount finds the
+// source back within its 2 s interval. Longer cuts only wait in longer steps.
+void TestStreamFaults::longCutSoundBackWithinSeconds() {
+    qint64 dropoutMs = -1;
+    QObject thisCase;
+    connect(_handler.get(), &FmBaseHandler::reconnectScheduled, &thisCase, [&] {
+        if (dropoutMs < 0) dropoutMs = _monitor->nowMs();
+    });
+    QVERIFY(_network->ctl({u"cut-source"_qs, u"pop"_qs, u"20"_qs}));  // returns once it is back
+    const qint64 backMs = _monitor->nowMs();
+    QVERIFY(dropoutMs >= 0);
+    QVERIFY2(_handler->reconnectAttempt() >= 5,
+             qPrintable(u"attempt " + QString::number(_handler->reconnectAttempt())));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing() && _monitor->lastAudibleMs() > backMs,
+                             10000);
+    const qint64 soundMs = _monitor->lastAudibleMs() - backMs;
+    qInfo("cut noticed at %lld ms, source back at %lld ms, sound %lld ms after it", dropoutMs,
+          backMs, soundMs);
+    QVERIFY2(soundMs <= 3000, qPrintable(u"sound back " + QString::number(soundMs) + u" ms late"));
+    QTRY_VERIFY(!_handler->reconnecting());
 }
 
 void TestStreamFaults::apiServerDownLeavesTheStreamAlone() {

@@ -8,6 +8,7 @@
 #include "playback/fm_base_handler.h"
 #include "private_pulse.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -51,6 +52,10 @@ private slots:
 
     void backOffDoublesUpTo32SecondsAndResetsOncePlaying();
     void secondDropoutKeepsThePendingReconnect();
+    void aStationSwitchStartsItsOwnBackOff();
+    void probesFindTheStationWithinAnInterval();
+    void reconnectTextCountsDown_data();
+    void reconnectTextCountsDown();
     void timerFiringWhileThePlayerIsBusyDoesNothing_data();
     void timerFiringWhileThePlayerIsBusyDoesNothing();
     void pauseEndsReconnecting();
@@ -125,6 +130,101 @@ void TestStreamResilience::backOffDoublesUpTo32SecondsAndResetsOncePlaying() {
     _stream->dropConnections();
     QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 8, kTimeoutMs);
     QCOMPARE(scheduled.last(), (QList<QVariant>{1, 1}));
+}
+
+void TestStreamResilience::aStationSwitchStartsItsOwnBackOff() {
+    QSignalSpy scheduled(_handler.get(), &FmBaseHandler::reconnectScheduled);
+    _stream->setMode(LoopbackStream::Mode::html);  // every start fails
+    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), attempt, kTimeoutMs);
+        if (attempt < 5) fire(_handler->reconnectTimer());
+    }
+    QCOMPARE(scheduled.last(), (QList<QVariant>{5, 16}));
+
+    // Another station that fails too: its first reconnect is the first of its own.
+    LoopbackStream other(_mp3);
+    QVERIFY(other.listen());
+    other.setMode(LoopbackStream::Mode::notFound);
+    QVERIFY(finishes(_handler->playStation(
+        playableStation(other.url(), u"Olvani Pop"_qs, u"pop"_qs, u"Pop"_qs))));
+    QTRY_COMPARE_WITH_TIMEOUT(scheduled.size(), 6, kTimeoutMs);
+    QCOMPARE(scheduled.last(), (QList<QVariant>{1, 1}));
+    QCOMPARE(_handler->reconnectAttempt(), 1);
+    QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
+    QCOMPARE(_stream->connections(), 5);  // nothing more went to the first station
+}
+
+// A station that cannot be reached is asked once per probe interval between the attempts
+// (1, 2, 4 ... s): never more often, never less (beyond the moment a new pipeline takes to
+// connect), and the attempt runs as soon as it answers. Time runs twice as fast here
+// (back-off and probes scaled alike); a busy machine may take half a second to connect.
+void TestStreamResilience::probesFindTheStationWithinAnInterval() {
+    constexpr double kScale = 0.5;
+    constexpr qint64 kConnectMs = 500;
+    _handler->reconnectDelayScale = kScale;
+    _handler->probeIntervalScale = kScale;
+    const qint64 interval = qRound64(FmBaseHandler::kProbeInterval.count() * kScale);
+    playToReady();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> requests;
+    connect(_stream.get(), &LoopbackStream::connected, this, [&] { requests << clock.elapsed(); });
+    _stream->setMode(LoopbackStream::Mode::notFound);
+    _stream->dropConnections();
+    // 1 + 2 + 4 + 8 s of back-off, scaled, then 16 s: probes every interval meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->reconnectAttempt() == 5 && _handler->reconnectWaiting(),
+                             2 * kTimeoutMs);
+    QTest::qWait(int(4 * interval));
+    QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
+    // From the second attempt on, one request per interval: probes fill the gaps.
+    const QList<qint64> fromSecond = requests.mid(1);
+    for (qsizetype i = 1; i < fromSecond.size(); ++i) {
+        const qint64 gap = fromSecond[i] - fromSecond[i - 1];
+        QVERIFY2(gap >= interval * 7 / 8 && gap <= interval + kConnectMs,
+                 qPrintable(QStringLiteral("gap %1 ms after request %2").arg(gap).arg(i)));
+    }
+    QVERIFY(_handler->probesAsked() >= 5);
+
+    // Back: found by the next probe, and the waiting attempt runs at once.
+    const qint64 backMs = clock.elapsed();
+    _stream->setMode(LoopbackStream::Mode::audio);
+    QTRY_VERIFY_WITH_TIMEOUT(playingAndReady(*_handler), kTimeoutMs);
+    QVERIFY2(clock.elapsed() - backMs <= interval + kConnectMs + 1500,
+             qPrintable(QString::number(clock.elapsed() - backMs)));
+    QCOMPARE(_handler->reconnectAttempts(), 0);
+}
+
+void TestStreamResilience::reconnectTextCountsDown_data() {
+    QTest::addColumn<bool>("heardStation");
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<int>("msLeft");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("8 s to go") << true << true << 8000
+                               << u"Verbindung verloren – neuer Versuch in 8 s"_qs;
+    QTest::newRow("a part of a second rounds up")
+        << true << true << 7001 << u"Verbindung verloren – neuer Versuch in 8 s"_qs;
+    QTest::newRow("due now still says 1 s")
+        << true << true << -300 << u"Verbindung verloren – neuer Versuch in 1 s"_qs;
+    QTest::newRow("the attempt runs")
+        << true << false << 0 << u"Verbindung verloren – verbinde neu …"_qs;
+    QTest::newRow("never heard since chosen")
+        << false << true << 2000 << u"Keine Verbindung zum Sender – neuer Versuch in 2 s"_qs;
+}
+
+void TestStreamResilience::reconnectTextCountsDown() {
+    QFETCH(bool, heardStation);
+    QFETCH(bool, waiting);
+    QFETCH(int, msLeft);
+    QFETCH(QString, text);
+    const ReconnectStatus status{.active = true,
+                                 .waiting = waiting,
+                                 .attempt = 4,
+                                 .nextAttemptAt = _now.addMSecs(msLeft),
+                                 .cause = StreamFault::httpStatus,
+                                 .heardStation = heardStation};
+    QCOMPARE(reconnectText(status, _now), text);
+    QCOMPARE(reconnectText(ReconnectStatus{}, _now), QString());
 }
 
 void TestStreamResilience::secondDropoutKeepsThePendingReconnect() {

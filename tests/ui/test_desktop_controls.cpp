@@ -133,7 +133,8 @@ void TestDesktopControls::nextAndPreviousWrapOverAvailableStations() {
     QTRY_COMPARE_WITH_TIMEOUT(heard(before), expected, 10'000);
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), 10'000);
     QCOMPARE(_handler->station()->id, expected);
-    QCOMPARE(test::playerctl({u"status"_qs}), u"Playing");
+    // The media controls say Playing once the new station is heard.
+    QTRY_COMPARE_WITH_TIMEOUT(test::playerctl({u"status"_qs}), u"Playing"_qs, 10'000);
     QCOMPARE(fx->service->selectedId(), std::optional<QString>(expected));
 }
 

@@ -286,8 +286,11 @@ void TestPlayerScreen::pauseWhileConnectingShowsTheCardIdle() {
     QCOMPARE(cardValue(pop, nullptr, "frame").toInt(), int(CardFrame::Kind::Active));
 
     auto* bar = qvariant_cast<QQuickItem*>(_screen->property("miniPlayer"));
-    QCOMPARE(UiFixture::find(bar, QStringLiteral("line2"))->property("text").toString(),
-             QStringLiteral("Verbinde mit dem Stream …"));
+    // The bar says that it waits to try again.
+    QVERIFY(UiFixture::find(bar, QStringLiteral("line2"))
+                ->property("text")
+                .toString()
+                .startsWith(u"Keine Verbindung zum Sender – neuer Versuch in "));
     if (fromDesktop)
         fx->handler->pause();
     else

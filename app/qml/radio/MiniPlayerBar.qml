@@ -209,14 +209,14 @@ Item {
         Spinner {
             objectName: "busy"
             anchors.centerIn: parent
-            running: st.buffering
+            running: st.buffering && !st.reconnectWaiting
             size: 26
         }
         Icon {
             objectName: "playIcon"
             anchors.centerIn: parent
-            visible: !st.buffering
-            name: st.playing ? "pause" : "play_arrow"
+            visible: !st.buffering || st.reconnectWaiting
+            name: st.playing || st.reconnectWaiting ? "pause" : "play_arrow"
             size: 28
         }
         PointerTarget {

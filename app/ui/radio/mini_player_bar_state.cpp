@@ -23,6 +23,7 @@ QString MiniPlayerBarState::line1() const {
 QString MiniPlayerBarState::line2() const {
     const std::optional<Station> s = barStation();
     if (!s) return QStringLiteral("Wähle einen Sender und hör direkt rein.");
+    if (_session && _session->reconnecting()) return _session->reconnectText();
     if (buffering()) return QStringLiteral("Verbinde mit dem Stream …");
     const std::optional<LiveStatus> status = service()->statusOf(s->id);
     const OptText display = status ? status->display() : std::nullopt;
@@ -30,6 +31,10 @@ QString MiniPlayerBarState::line2() const {
     if (status->artist && !status->artist->isEmpty())
         return *status->artist + QStringLiteral(" · ") + *display;
     return *display;
+}
+
+bool MiniPlayerBarState::reconnectWaiting() const {
+    return _session && _session->reconnectWaiting();
 }
 
 double MiniPlayerBarState::volume() const {
@@ -46,6 +51,8 @@ void MiniPlayerBarState::initState() {
     connect(_session, &RadioSession::volumeChanged, this, &MiniPlayerBarState::volumeChanged);
     RadioViewState::initState();
     emit volumeChanged();
+    // The second line counts down to the next reconnect attempt.
+    connect(_session, &RadioSession::reconnectChanged, this, &MiniPlayerBarState::viewChanged);
 }
 
 void MiniPlayerBarState::togglePlay() {

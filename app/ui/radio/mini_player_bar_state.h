@@ -19,6 +19,8 @@ class MiniPlayerBarState : public RadioViewState {
     Q_PROPERTY(QString stationId READ stationId NOTIFY viewChanged)
     Q_PROPERTY(QString line1 READ line1 NOTIFY viewChanged)
     Q_PROPERTY(QString line2 READ line2 NOTIFY viewChanged)
+    // Waiting out a reconnect's back-off: nothing loads, so nothing spins.
+    Q_PROPERTY(bool reconnectWaiting READ reconnectWaiting NOTIFY viewChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(double lastVolume READ lastVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted NOTIFY volumeChanged)
@@ -38,6 +40,7 @@ public:
     QString stationId() const;
     QString line1() const;
     QString line2() const;
+    bool reconnectWaiting() const;
     double volume() const;
     double lastVolume() const { return _lastVolume; }
     bool muted() const { return volume() <= 0; }

@@ -53,6 +53,8 @@ void NowPlayingSheetState::componentComplete() {
         _playerSub = handler->player()->subscribePlayerState(
             this, [this](PlayerState state) { _onPlayerState(state); });
     }
+    // The reconnect line counts down; the connection dies with this state.
+    connect(_session, &RadioSession::reconnectChanged, this, &NowPlayingSheetState::viewChanged);
     emit volumeChanged();
 }
 
@@ -98,8 +100,13 @@ bool NowPlayingSheetState::favourite() const {
     return station && service()->favouriteId() == station->id;
 }
 
+// The line a reconnect under way shows in place of the track; empty without one.
+QString NowPlayingSheetState::_reconnectLine() const {
+    return _session ? _session->reconnectText() : QString();
+}
+
 NowPlayingSheetState::NowPlayingKind NowPlayingSheetState::nowPlayingKind() const {
-    if (buffering()) return NowPlayingKind::Connecting;
+    if (buffering() || !_reconnectLine().isEmpty()) return NowPlayingKind::Connecting;
     const std::optional<LiveStatus> status = _status();
     if (!status || !status->display()) return NowPlayingKind::Tagline;
     return NowPlayingKind::Track;
@@ -109,8 +116,10 @@ QString NowPlayingSheetState::nowPlaying() const {
     const std::optional<Station> station = _station();
     if (!station) return {};
     switch (nowPlayingKind()) {
-        case NowPlayingKind::Connecting:
-            return connectingText;
+        case NowPlayingKind::Connecting: {
+            const QString reconnect = _reconnectLine();
+            return reconnect.isEmpty() ? connectingText : reconnect;
+        }
         case NowPlayingKind::Tagline:
             return station->tagline();
         case NowPlayingKind::Track:

@@ -134,6 +134,7 @@ private:
     // The session's selected station.
     std::optional<Station> _station() const;
     std::optional<LiveStatus> _status() const;
+    QString _reconnectLine() const;
 
     QPointer<RadioSession> _session;
     QPointer<MiniPlayerBarState> _bar;
