@@ -17,7 +17,8 @@ set(OLVANI_PACKAGE_RUNTIME_DEPENDS
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
-  qml6-module-qt5compat-graphicaleffects qt6-qpa-plugins
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-dialogs
+  qml6-module-qt-labs-folderlistmodel qt6-translations-l10n qt6-qpa-plugins
   # Qt's X11 plugin opens it for the pointer shapes of the desktop's cursor theme
   libxcursor1
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio libsoup-3.0-0

@@ -11,7 +11,8 @@
 
 namespace olvani {
 
-// The folder of the app's own data files: $XDG_DATA_HOME/<app id>.
+// The folder of the app's own data files: $XDG_DATA_HOME/de.olvani.OlvaniFM (the app's id,
+// like its config and state folders).
 QString appDataFolder();
 
 class UserFile {

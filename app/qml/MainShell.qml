@@ -84,4 +84,10 @@ FocusScope {
     Shortcut { sequence: "Ctrl+3"; context: Qt.WindowShortcut; onActivated: st.onNavTap(2) }
     Shortcut { sequence: "Ctrl+Right"; context: Qt.WindowShortcut; onActivated: RadioSession.next() }
     Shortcut { sequence: "Ctrl+Left"; context: Qt.WindowShortcut; onActivated: RadioSession.previous() }
+    // The sleep timer's menu, over the visible mini player.
+    Shortcut {
+        sequence: "Ctrl+T"
+        context: Qt.WindowShortcut
+        onActivated: (st.tab === 0 ? radio.miniPlayer : shellBar).openSleepTimer()
+    }
 }

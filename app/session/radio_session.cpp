@@ -32,6 +32,10 @@ RadioSession::RadioSession(FmBaseHandler* handler, LiveRadioConfig config, QObje
     connect(_handler, &FmBaseHandler::wantPlayingChanged, this,
             &RadioSession::_onWantPlayingChanged);
     connect(_handler->player(), &AudioPlayer::volumeChanged, this, &RadioSession::volumeChanged);
+    // A volume from elsewhere (the desktop's media controls) is the listener's too.
+    connect(_handler->player(), &AudioPlayer::volumeChanged, this, [this] {
+        if (!_timerSetsVolume) _userAction(true);
+    });
     connect(_handler, &FmBaseHandler::reconnectStateChanged, this, &RadioSession::reconnectChanged);
     connect(_handler, &FmBaseHandler::reconnectTextChanged, this, &RadioSession::reconnectChanged);
     // The desktop's Play before any station, Next and Previous: the handler knows no
@@ -93,6 +97,7 @@ void RadioSession::_onPlayerState(const PlayerState& state) {
 // after an interruption) change the intent without a player event when the player stands
 // still, for example idle while it waits to reconnect: what is shown follows at once.
 void RadioSession::_onWantPlayingChanged(bool wantPlaying) {
+    _userAction();
     const bool contradicts =
         wantPlaying ? (_playState == PlayState::idle || _playState == PlayState::paused)
                     : _playState == PlayState::buffering;
@@ -130,6 +135,7 @@ RadioSession::Outcome RadioSession::playStationById(const QString& id) {
     const std::optional<Station> station = _service->stationById(id);
     if (!station) return Outcome::noStation;
     if (station->availability != Availability::available) return Outcome::notAvailable;
+    _userAction();
     _service->select(id);
     _setWantPlaying(true);
     _setPlayState(PlayState::buffering);
@@ -152,6 +158,7 @@ RadioSession::Outcome RadioSession::togglePlay() {
 }
 
 void RadioSession::pause() {
+    _userAction();
     _setWantPlaying(false);
     _setPlayState(PlayState::paused);
     if (_handler) _handler->pause();
@@ -164,8 +171,29 @@ void RadioSession::stop() {
 }
 
 void RadioSession::setVolume(double volume) {
+    _userAction(true);
     // The player tells every listener through volumeChanged.
     if (_handler) _handler->setVolume(std::clamp(volume, 0.0, 1.0));
+}
+
+SleepTimer::Target RadioSession::sleepTarget() {
+    return {
+        .volume = [this] { return volume(); },
+        .setVolume =
+            [this](double v) {
+                if (!_handler) return;
+                _timerSetsVolume = true;
+                _handler->setVolume(std::clamp(v, 0.0, 1.0));
+                _timerSetsVolume = false;
+            },
+        .stop = [this] { stop(); },
+    };
+}
+
+// During the fade the listener's own command ends the timer (the timer's stop comes after
+// its fade has ended, so it is none).
+void RadioSession::_userAction(bool changedVolume) {
+    if (_sleepTimer) _sleepTimer->onUserAction(changedVolume);
 }
 
 void RadioSession::_step(int direction) {

@@ -12,6 +12,7 @@
 #include "core/live_data.h"
 #include "data/live_radio_service.h"
 #include "session/play_state.h"
+#include "session/sleep_timer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,8 @@ class RadioSession : public QObject {
     Q_PROPERTY(olvani::LiveRadioService* service READ service CONSTANT)
     Q_PROPERTY(olvani::PlayState playState READ playState NOTIFY playStateChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    // The sleep timer start-up attached; null without one.
+    Q_PROPERTY(olvani::SleepTimer* sleepTimer READ sleepTimer CONSTANT)
 public:
     // What became of a command that needs a station.
     enum class Outcome {
@@ -74,6 +77,15 @@ public:
     Q_INVOKABLE void previous() { _step(-1); }
     void setVolume(double volume);
 
+    // The sleep timer runs on this session: it stops through stop(), and the listener's
+    // play, pause and volume commands (also from the desktop's media controls) reach it,
+    // which cancels it during its fade. Set once, before the first view.
+    SleepTimer* sleepTimer() const { return _sleepTimer; }
+    void setSleepTimer(SleepTimer* timer) { _sleepTimer = timer; }
+    // The timer's targets on this session: the volume, set without counting as the
+    // listener's, and the stop.
+    SleepTimer::Target sleepTarget();
+
 signals:
     void playStateChanged();
     void volumeChanged();
@@ -89,11 +101,14 @@ private:
     void _setWantPlaying(bool want);
     void _step(int direction);
     void _playSelected();
+    void _userAction(bool changedVolume = false);
 
     QPointer<FmBaseHandler> _handler;
     LiveRadioService* _service;
     PlayState _playState = PlayState::idle;
     bool _started = false;
+    QPointer<SleepTimer> _sleepTimer;
+    bool _timerSetsVolume = false;
 };
 
 }  // namespace olvani

@@ -37,6 +37,8 @@ public:
     bool fading() const { return _fadeFrom.has_value(); }
     std::optional<QDateTime> deadline() const { return _deadline; }
     std::chrono::milliseconds remaining() const;
+    // The time now on the timer's clock.
+    QDateTime now() const { return _clock(); }
     QString remainingText() const;
 
     // Starts (or restarts) the timer to end at `deadline`; a running fade is undone first.

@@ -13,16 +13,20 @@
 #include "playback/sleep_inhibitor.h"
 #include "session/listener_alerts.h"
 #include "session/radio_session.h"
+#include "session/sleep_timer.h"
 #include "startup/app_log.h"
 #include "startup/renderer.h"
 #include "ui/app_globals.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTranslator>
 
 #include <execinfo.h>
 
@@ -63,6 +67,22 @@ void registerPlugins(const QList<PluginRegistrant>& plugins) {
         } catch (...) {
             qCWarning(lcApp).noquote() << "Plugin registration failed:" << plugin.name << "-"
                                        << errorText(std::current_exception());
+        }
+    }
+}
+
+// Qt's own texts (its file dialog where the desktop offers none, standard buttons) in
+// German, as all of the app's are. Without Qt's translations installed they stay English.
+void installQtTranslations() {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase", "qtdeclarative"}) {
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(QLocale(QLocale::German, QLocale::Germany), QString::fromLatin1(name),
+                             QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            qCInfo(lcApp).noquote() << "no German translation of Qt's" << name << "in" << folder;
+            delete translator;
         }
     }
 }
@@ -147,14 +167,15 @@ void buildAlerts(RadioSession* session, const StartupOptions& options) {
                      [alerts](QWindow* window) { alerts->setWindowActive(window != nullptr); });
 }
 
-// The radio session around the one handler, and the services of the other tabs; all live
-// as long as the process.
+// The radio session around the one handler with its sleep timer, the kept songs and the
+// services of the other tabs; all live as long as the process.
 void buildSession(FmBaseHandler* handler, const StartupOptions& options) {
     auto* session = new RadioSession(handler, options.radio, qApp);
+    session->setSleepTimer(new SleepTimer(session->sleepTarget(), {}, session));
     AppGlobals* globals = AppGlobals::instance();
+    globals->setKeptSongs(new KeptSongService({}, qApp));
     globals->setSongRequests(new SongRequestService(options.songRequests, qApp));
     globals->setWeather(new WeatherService(options.weather, qApp));
-    globals->setKeptSongs(new KeptSongService({}, qApp));
     buildAlerts(session, options);
 }
 
@@ -185,6 +206,7 @@ QFuture<void> startApp(const StartupOptions& options) {
     // 4: the system overlay style (transparent status bar, light icons) has no desktop
     // counterpart: no status bar is drawn over the window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installQtTranslations();
     engine = new QQmlApplicationEngine(qApp);
     engine->addImportPath(QStringLiteral(":/"));
     installErrorHandler(engine);  // 5

@@ -43,6 +43,7 @@ public:
     void setSongRequests(SongRequestService* service) { _songRequests = service; }
     WeatherService* weather() const { return _weather; }
     void setWeather(WeatherService* service) { _weather = service; }
+    // The kept songs ("Gemerkte Songs") behind every star and the list.
     KeptSongService* keptSongs() const { return _keptSongs; }
     void setKeptSongs(KeptSongService* service) { _keptSongs = service; }
 

@@ -19,6 +19,13 @@ struct LiveRadioServiceForeign {
     QML_UNCREATABLE("The radio session owns the service")
 };
 
+struct SleepTimerForeign {
+    Q_GADGET
+    QML_FOREIGN(olvani::SleepTimer)
+    QML_NAMED_ELEMENT(SleepTimer)
+    QML_UNCREATABLE("The radio session holds the sleep timer")
+};
+
 // The one radio session, as start-up (or a test) created it.
 struct RadioSessionForeign {
     Q_GADGET

@@ -35,9 +35,10 @@ class Desktop:
         self.d.sync()
         return t0
 
-    def click(self):
-        """Left click at the pointer; returns the monotonic time just before the press."""
-        return self._send((X.ButtonPress, 1), (X.ButtonRelease, 1))
+    def click(self, button=1):
+        """A click at the pointer (left unless told: 3 is the right button); returns the
+        monotonic time just before the press."""
+        return self._send((X.ButtonPress, button), (X.ButtonRelease, button))
 
     def press(self):
         return self._send((X.ButtonPress, 1))

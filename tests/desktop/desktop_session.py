@@ -248,8 +248,8 @@ class Session:
         return os.path.join(self.env["XDG_DATA_HOME"], *parts)
 
     def forget_user(self):
-        """A new user: no preferences, no window place, no lists of their own (reminders),
-        notifications allowed."""
+        """A new user: no preferences, no window place, no lists of their own (reminders, kept
+        songs), notifications allowed."""
         for path in (self.config_path(APP_ID), self.state_path(APP_ID), self.data_path(APP_ID),
                      self.config_path("glib-2.0")):
             shutil.rmtree(path, ignore_errors=True)

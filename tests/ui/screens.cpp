@@ -5,14 +5,18 @@
 // tab with its first city selected), berlin (Berlin's screen over the weather tab);
 // dialog (the notification-permission dialog over the radio tab; scripts/screens saves it
 // once with the software renderer and once with OpenGL), sheet-snack (the now-playing sheet
-// with the snack bar of a copied track); settings (the settings page with the track
-// notifications on and two reminders), schedule-week (the week's schedule with a reminder),
-// schedule-bell (a show's bell with its choices open). scripts/screens runs it against the
-// local network.
+// with the snack bar of a copied track), sheet-timer (the sheet with a sleep timer running
+// and its menu open), kept-songs (the list of kept songs over the sheet), kept-songs-save
+// (its save dialog); settings (the settings page with the track notifications on and two
+// reminders), schedule-week (the week's schedule with a reminder), schedule-bell (a show's
+// bell with its choices open). scripts/screens runs it against the local network.
+#include "data/kept_song_service.h"
 #include "data/method_channel.h"
 #include "find_item.h"
 #include "session/listener_alerts.h"
+#include "session/radio_session.h"
 #include "startup/startup.h"
+#include "ui/app_globals.h"
 #include "ui/main_shell_state.h"
 #include "ui/radio/mini_player_bar_state.h"
 #include "ui/radio/now_playing_sheet.h"
@@ -91,8 +95,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(
             stderr,
             "usage: olvani_screens <loading|loaded|playing|error|requests-form|requests-errors|"
-            "requests-locked|requests-list|weather|berlin|dialog|sheet-snack|settings|"
-            "schedule-week|schedule-bell> <file.png>\n");
+            "requests-locked|requests-list|weather|berlin|dialog|sheet-snack|sheet-timer|"
+            "kept-songs|kept-songs-save|settings|schedule-week|schedule-bell> <file.png>\n");
         return 64;
     }
     const QString state = QString::fromUtf8(argv[1]);
@@ -241,6 +245,53 @@ int main(int argc, char* argv[]) {
                 clock.restart();
             }
             ready = started && clock.elapsed() > 800;
+        } else if (state == u"sheet-timer" || state.startsWith(u"kept-songs")) {
+            // Playing, the sheet open; a sleep timer running and its menu open, or the track
+            // on air kept (beside two kept earlier) and the list open over the sheet.
+            auto* bar = qvariant_cast<MiniPlayerBarState*>(
+                qvariant_cast<QQuickItem*>(screenItem->property("miniPlayer"))
+                    ->property("barState"));
+            if (!started && screen->stationArea() == PlayerScreenState::StationArea::Grid &&
+                screen->service()->statusesLoaded()) {
+                screen->playStationById(screen->service()->selectedId().value_or(QString()));
+                started = true;
+            }
+            auto* root = window->contentItem();
+            auto* sheetItem = findByName<QQuickItem>(root, QStringLiteral("nowPlayingSheet"));
+            const char* const button =
+                state == u"sheet-timer" ? "sheetSleepTimer" : "sheetKeptSongs";
+            auto* open = findByName<QQuickItem>(root, QString::fromUtf8(button));
+            if (screen->playing() && !sheetItem) {
+                bar->openNowPlaying();
+            } else if (sheetItem && open && sent == 0 && clock.elapsed() > 3000) {
+                if (state == u"sheet-timer") {
+                    SleepTimer* timer = RadioSession::instance()->sleepTimer();
+                    timer->start(timer->now().addSecs(23 * 60 - 5));
+                } else {
+                    KeptSongService* kept = AppGlobals::instance()->keptSongs();
+                    const QDateTime now = QDateTime::currentDateTime();
+                    kept->keep({QStringLiteral("Hafenkinder"), QStringLiteral("Möwen über Kiel"),
+                                QStringLiteral("rock"), QStringLiteral("Olvani Rock"),
+                                now.addDays(-2).addSecs(-3600)});
+                    kept->keep({std::nullopt, QStringLiteral("Tausend Kilometer"),
+                                QStringLiteral("schlager"), QStringLiteral("Olvani Schlager"),
+                                now.addDays(-1)});
+                    if (auto* star = findByName<QQuickItem>(root, QStringLiteral("sheetStar"));
+                        star && star->isVisible())
+                        QMetaObject::invokeMethod(star, "clicked");
+                    ToastQueue::instance()->clear();
+                }
+                QMetaObject::invokeMethod(open, "clicked");
+                sent = 1;
+                clock.restart();
+            }
+            if (sent == 1 && state == u"kept-songs-save" && clock.elapsed() > 800) {
+                if (auto* save = findByName<QQuickItem>(root, QStringLiteral("keptSongsExport")))
+                    QMetaObject::invokeMethod(save, "clicked");
+                sent = 2;
+                clock.restart();
+            }
+            ready = sent == (state == u"kept-songs-save" ? 2 : 1) && clock.elapsed() > 800;
         } else {
             ready = screen->service()->statusesLoaded() && clock.elapsed() > 2500;
         }

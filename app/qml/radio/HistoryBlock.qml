@@ -2,7 +2,7 @@ import QtQuick
 import de.olvani.OlvaniFM
 
 // "ZULETZT GEHÖRT": the newest five tracks heard on the current station, each
-// with a copy button. Zero size when there are none.
+// with a star (keeps it) and a copy button. Zero size when there are none.
 Column {
     id: block
     property var entries: []
@@ -38,7 +38,7 @@ Column {
                 color: Theme.accentLight
             }
             Column {
-                anchors { left: note.right; leftMargin: Theme.space10; right: copy.left; rightMargin: Theme.space8; verticalCenter: parent.verticalCenter }
+                anchors { left: note.right; leftMargin: Theme.space10; right: star.left; rightMargin: Theme.space8; verticalCenter: parent.verticalCenter }
                 Text {
                     width: parent.width
                     text: modelData.label
@@ -51,6 +51,15 @@ Column {
                     color: Theme.textDim; font.pixelSize: Theme.fontSmall
                     elide: Text.ElideRight; maximumLineCount: 1
                 }
+            }
+            StarButton {
+                id: star
+                anchors { right: copy.left; rightMargin: Theme.space4; verticalCenter: parent.verticalCenter }
+                width: 36
+                height: 36
+                iconSize: 18
+                artist: modelData.artist
+                title: modelData.title
             }
             IconButton {
                 id: copy

@@ -1,10 +1,17 @@
 import QtQuick
 import de.olvani.OlvaniFM
 
-// The compact player: the selected station and what is on air, mute and play/pause.
+// The compact player: the selected station and what is on air, mute and play/pause; the
+// star keeps the track, a right click (or the menu key) opens the sleep timer.
 Item {
     id: bar
     readonly property alias barState: st
+    readonly property alias sleepMenu: sleepMenu
+
+    // The sleep timer's menu over the bar (Ctrl+T, the menu key, a right click).
+    function openSleepTimer(px, py) {
+        sleepMenu.openAt(bar, px, py)
+    }
     // A tap with a station: the bar opens the now-playing sheet over the window.
     signal nowPlayingRequested
 
@@ -28,6 +35,14 @@ Item {
         id: secretTuner
         SecretTunerScreen {}
     }
+    SleepTimerMenu {
+        id: sleepMenu
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => bar.openSleepTimer(point.position.x, point.position.y)
+    }
+    Keys.onMenuPressed: bar.openSleepTimer()
 
     // The glow while playing.
     Rectangle {
@@ -90,7 +105,7 @@ Item {
         anchors {
             left: st.hasStation ? art.right : parent.left
             leftMargin: st.hasStation ? Theme.space12 : Theme.space18
-            right: mute.left
+            right: tools.left
             rightMargin: Theme.space10
             verticalCenter: parent.verticalCenter
         }
@@ -116,15 +131,37 @@ Item {
         }
     }
 
-    IconButton {
-        id: mute
-        objectName: "mute"
+    Row {
+        id: tools
         anchors { right: play.left; rightMargin: Theme.space10; verticalCenter: parent.verticalCenter }
-        icon: st.volumeLevel === MiniPlayerBarState.Muted ? "volume_off"
-            : st.volumeLevel === MiniPlayerBarState.Loud ? "volume_up" : "volume_down"
-        color: st.muted ? Theme.alert : Theme.hairline
-        accessibleName: st.muted ? "Ton an" : "Stumm schalten"
-        onClicked: st.toggleVolume()
+        spacing: Theme.space6
+        Pill {
+            objectName: "sleepRemaining"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: sleepMenu.timerState.active
+            icon: "bedtime"
+            // On a narrow bar the moon alone, so that the station keeps its room.
+            text: bar.width >= 520 ? sleepMenu.timerState.remainingText : ""
+            Accessible.name: sleepMenu.timerState.remainingText
+            pillColor: Theme.accentLight
+        }
+        StarButton {
+            objectName: "barStar"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 36
+            height: 36
+            followsCurrent: true
+        }
+        IconButton {
+            id: mute
+            objectName: "mute"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: st.volumeLevel === MiniPlayerBarState.Muted ? "volume_off"
+                : st.volumeLevel === MiniPlayerBarState.Loud ? "volume_up" : "volume_down"
+            color: st.muted ? Theme.alert : Theme.hairline
+            accessibleName: st.muted ? "Ton an" : "Stumm schalten"
+            onClicked: st.toggleVolume()
+        }
     }
 
     // The play button: pink gradient while playing, violet otherwise (crossfaded in 200 ms).

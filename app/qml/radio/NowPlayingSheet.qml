@@ -141,6 +141,14 @@ Item {
                             accessibleName: "Favorit"
                             onClicked: st.toggleFavourite()
                         }
+                        StarButton {
+                            objectName: "sheetStar"
+                            anchors { left: parent.left; bottom: parent.bottom; margins: Theme.space8 }
+                            width: 34
+                            height: 34
+                            color: Theme.alpha(Theme.window, 0.45)
+                            followsCurrent: true
+                        }
                         Pill {
                             objectName: "discLabel"
                             anchors { right: parent.right; top: parent.top; margins: Theme.space10 }
@@ -372,7 +380,11 @@ Item {
                         }
                     }
 
-                    // The last three tracks, each with a copy button.
+                    SheetExtras {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+
+                    // The last three tracks, each with a star and a copy button.
                     Rectangle {
                         objectName: "historyPanel"
                         visible: st.history.length > 0
@@ -406,12 +418,20 @@ Item {
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width - 24 - 36 - 16
+                                        width: parent.width - 24 - 2 * (32 + 8) - 16
                                         text: modelData.label
                                         color: Theme.text
                                         font.pixelSize: Theme.fontBody
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
+                                    }
+                                    StarButton {
+                                        objectName: "historyStar"
+                                        width: 32
+                                        height: 32
+                                        iconSize: 16
+                                        artist: modelData.artist
+                                        title: modelData.title
                                     }
                                     IconButton {
                                         width: 32

@@ -167,7 +167,9 @@ QVariantList NowPlayingSheetState::history() const {
     QVariantList out;
     for (qsizetype i = 0; i < entries.size() && i < 3; ++i) {
         out << QVariantMap{{QStringLiteral("label"), entries[i].label()},
-                           {QStringLiteral("shareText"), entries[i].shareText()}};
+                           {QStringLiteral("shareText"), entries[i].shareText()},
+                           {QStringLiteral("artist"), entries[i].artist.value_or(QString())},
+                           {QStringLiteral("title"), entries[i].title}};
     }
     return out;
 }

@@ -57,7 +57,7 @@ class NowPlayingSheetState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList chips READ chips NOTIFY viewChanged)
     // Listener counts, oldest first; the trend panel is hidden while empty.
     Q_PROPERTY(QList<qreal> trend READ trend NOTIFY viewChanged)
-    // The newest three tracks: [{label, shareText}].
+    // The newest three tracks: [{label, shareText, artist, title}].
     Q_PROPERTY(QVariantList history READ history NOTIFY viewChanged)
 
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)

@@ -62,6 +62,8 @@ QVariantList PlayerScreenState::_buildHistory() const {
         map[QStringLiteral("heard")] = QString(QStringLiteral("vor ") + QString::number(seconds) +
                                                QStringLiteral("s entdeckt"));
         map[QStringLiteral("shareText")] = track.shareText();
+        map[QStringLiteral("artist")] = track.artist.value_or(QString());
+        map[QStringLiteral("title")] = track.title;
         out << map;
     }
     return out;

@@ -1,0 +1,77 @@
+"""The sleep timer and the star in the real window: a right click on the mini player opens the
+timer's menu, a choice starts it and the bar counts down; the bar's star keeps the playing
+track in the data folder, and the next start lists it under "Gemerkte Songs"."""
+
+import json
+import unittest
+
+from desktop_session import (APP_ID, SINK, STATION_FREQ, DesktopTestCase, accessible, centre,
+                             has_state, main, wait_for)
+from tone import Monitor
+
+
+class SleepTimerAndStars(DesktopTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.monitor = Monitor(SINK)
+        cls.monitor.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.monitor.stop()
+        super().tearDownClass()
+
+    def playing(self):
+        """A new user's window with Olvani Pop playing (Space, heard at the sink)."""
+        app = self.start_app()
+        self.assertIsNotNone(accessible("PUSH_BUTTON", prefix="Olvani Pop, LIVE", timeout=30))
+        self.desktop.key("space")
+        self.assertTrue(wait_for(lambda: self.monitor.level([STATION_FREQ["pop"]]) > 0.05, 20),
+                        "no station tone at the sink's monitor")
+        return app
+
+    def click(self, node, button=1):
+        self.desktop.move(*centre(node))
+        self.desktop.click(button)
+
+    def test_right_click_on_the_mini_player_starts_a_timer(self):
+        self.playing()
+        bar = accessible("PUSH_BUTTON", prefix="Wiedergabe öffnen:")
+        self.assertIsNotNone(bar)
+        self.click(bar, button=3)
+        choice = accessible(name="30 Min.", timeout=5)
+        self.assertIsNotNone(choice, "the right click opened no sleep timer menu")
+        self.assertIsNotNone(accessible(name="15 Min.", timeout=1))
+        self.click(choice)
+        self.assertIsNotNone(accessible(name="Schläft in 30 Min.", timeout=5),
+                             "the bar shows no time left")
+        self.assertIsNone(accessible(name="15 Min.", timeout=1), "the menu stayed open")
+        # The radio plays on until the timer's end.
+        self.assertEqual(self.session.mpris_status(), "Playing")
+
+    def test_the_bar_star_keeps_the_track_across_a_restart(self):
+        app = self.playing()
+        star = accessible("CHECK_BOX", prefix="Merken: ", timeout=20)
+        self.assertIsNotNone(star, "no star for the playing track")
+        track = star.name[len("Merken: "):]
+        self.click(star)
+        self.assertTrue(wait_for(lambda: has_state(star, "CHECKED"), 5), "the click missed")
+        path = self.session.data_path(APP_ID, "kept-songs.json")
+        with open(path) as f:
+            kept = json.load(f)
+        self.assertEqual(len(kept), 1)
+        self.assertIn(kept[0]["title"], track)
+        self.assertEqual(kept[0]["stationName"], "Olvani Pop")
+
+        # The next start lists it under "Gemerkte Songs", reached from the sheet.
+        app.close()
+        self.start_app(fresh=False)
+        self.click(accessible("PUSH_BUTTON", prefix="Wiedergabe öffnen:", timeout=30))
+        self.click(accessible("PUSH_BUTTON", name="Gemerkte Songs", timeout=10))
+        self.assertIsNotNone(accessible("LIST_ITEM", name=track, timeout=10),
+                             "the next start forgot the kept track")
+
+
+if __name__ == "__main__":
+    main()
