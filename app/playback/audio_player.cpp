@@ -150,8 +150,15 @@ struct AudioPlayer::Private {
         return G_SOURCE_CONTINUE;
     }
 
+    // With the bus watch, messages are only looked at here, where they are posted.
+    static GstBusSyncReply onBusPosted(GstBus*, GstMessage* message, gpointer self) {
+        static_cast<Private*>(self)->race.note(message);
+        return GST_BUS_PASS;
+    }
+
     static GstBusSyncReply onBusSync(GstBus*, GstMessage* message, gpointer self) {
         auto* d = static_cast<Private*>(self);
+        d->race.note(message);
         const quint64 gen = d->generation.load();
         // The bus drops its own reference on return; the queued call holds one of its own,
         // released with the call even when the player is gone before it runs.
@@ -179,10 +186,12 @@ struct AudioPlayer::Private {
 
     void attachBus() {
         bus = gst_element_get_bus(playbin);
-        if (useBusWatch)
+        if (useBusWatch) {
+            gst_bus_set_sync_handler(bus, &Private::onBusPosted, this, nullptr);
             watchId = gst_bus_add_watch(bus, &Private::onBusWatch, this);
-        else
+        } else {
             gst_bus_set_sync_handler(bus, &Private::onBusSync, this, nullptr);
+        }
     }
 
     void makePipeline() {
@@ -203,7 +212,6 @@ struct AudioPlayer::Private {
         GstElement* racer = newPlaybin();
         applySink(racer);
         g_object_set(racer, "uri", QUrl(url).toEncoded().constData(), nullptr);
-        gst_element_set_state(racer, GST_STATE_PAUSED);
         return racer;
     }
 
@@ -585,8 +593,8 @@ QFuture<void> AudioPlayer::Private::load() {
     target = GST_STATE_PAUSED;
     QFuture<void> prepared = wait(Kind::load);
     // The network request starts first; those who follow the state come after it.
-    setState(GST_STATE_PAUSED);
     race.begin();
+    setState(GST_STATE_PAUSED);
     update();
     return prepared;
 }

@@ -32,7 +32,7 @@ StreamRace::StreamRace(QObject* context, Hooks hooks, std::chrono::milliseconds 
     _timer.setTimerType(Qt::PreciseTimer);
     _timer.setInterval(answerWait);
     QObject::connect(&_timer, &QTimer::timeout, context, [this] {
-        if (_waiting && !_racer) _startRacer();
+        if (_waiting && !_racer && !_answered) _startRacer();
     });
 }
 
@@ -48,8 +48,13 @@ bool StreamRace::isAnswer(GstMessage* message) {
 
 void StreamRace::begin() {
     end();
+    _answered = false;
     _waiting = true;
     _timer.start();
+}
+
+void StreamRace::note(GstMessage* message) {
+    if (isAnswer(message)) _answered = true;
 }
 
 void StreamRace::answered() {
@@ -80,6 +85,8 @@ void StreamRace::_startRacer() {
     // on its way is told apart.
     gst_bus_set_sync_handler(racerBus.bus, &StreamRace::onRacerMessage, new RacerTag{this, _round},
                              [](gpointer tag) { delete static_cast<RacerTag*>(tag); });
+    // Prerolled, it waits for the race to end; it only plays once it has won.
+    gst_element_set_state(_racer, GST_STATE_PAUSED);
 }
 
 GstBusSyncReply StreamRace::onRacerMessage(GstBus*, GstMessage* message, gpointer data) {
@@ -92,6 +99,10 @@ GstBusSyncReply StreamRace::onRacerMessage(GstBus*, GstMessage* message, gpointe
 
 void StreamRace::_racerAnswered(quint64 round) {
     if (!_racer || !_waiting || round != _round) return;
+    if (_answered) {  // the first connection was answered first; this thread hears it next
+        answered();
+        return;
+    }
     _waiting = false;
     _timer.stop();
     GstElement* winner = std::exchange(_racer, nullptr);

@@ -13,6 +13,7 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -23,7 +24,7 @@ public:
     static constexpr std::chrono::milliseconds defaultAnswerWait{400};
 
     struct Hooks {
-        // A second pipeline for the stream being loaded, on its way to PAUSED.
+        // A second pipeline for the stream being loaded, still in NULL.
         std::function<GstElement*()> makeRacer;
         // The racer's server answered first: it takes the place of the loading pipeline.
         // The race no longer holds it, and its bus has no handler.
@@ -38,7 +39,11 @@ public:
 
     // A stream started loading: the race starts if it is not answered in time.
     void begin();
-    // The loading pipeline's server answered.
+    // Called from the thread that posts each message of the loading pipeline's bus, before
+    // the message is queued: its answer counts from the moment it came, not from the moment
+    // this thread gets round to it (a busy thread finds the pipeline answered long ago).
+    void note(GstMessage* message);
+    // The loading pipeline's answer reached this thread.
     void answered();
     // The stream is unloaded; a racer still running is closed.
     void end();
@@ -60,6 +65,7 @@ private:
     GstElement* _racer = nullptr;
     quint64 _round = 0;  // counts the racers, to tell a late answer of a dropped one
     bool _waiting = false;
+    std::atomic<bool> _answered = false;
 };
 
 }  // namespace olvani
