@@ -9,6 +9,9 @@ the peer, is moved onto the same cores while it is measured beside the app:
   playing   CPU share while the first station plays, radio tab visible; mpv alike
   sheet     CPU share with the now-playing sheet open while it plays
   rss       peak resident size of that start
+
+With a baseline build (--baseline, e.g. the build before a change), each core set is measured
+for it too, right after the app, so the two compare in one sitting.
 """
 
 import os
@@ -38,14 +41,16 @@ def pin(pid, cores):
 
 
 def label(spec):
-    return "all cores" if spec == "all" else f"{spec} cores"
+    spec, _, build = spec.partition("@")
+    text = "all cores" if spec == "all" else f"{spec} cores"
+    return f"{text}, {build}" if build else text
 
 
-def one_start(bench, spec, say):
+def one_start(bench, spec, say, binary=None):
     """Idle, playing and sheet-open CPU and the peak RSS of one start on core set `spec`."""
-    cores = cpu_list(spec)
+    cores = cpu_list(spec.partition("@")[0])
     prefix = ("taskset", "-c", cores) if cores else ()
-    app = bench.start_app(prefix)
+    app = bench.start_app(prefix, binary)
     out = {"cores": len(cores.split(",")) if cores else len(os.sched_getaffinity(0))}
     try:
         _, wid, origin = bench.launch(app)
@@ -90,12 +95,17 @@ def one_start(bench, spec, say):
     return out
 
 
-def run(bench, specs, say):
-    """Every core set in the order given (a set given twice is measured twice)."""
+def run(bench, specs, say, baseline=None):
+    """Every core set in the order given (a set given twice is measured twice), each followed
+    by the baseline build on the same set when there is one."""
     results = {}
     for spec in specs:
         results.setdefault(spec, []).append(one_start(bench, spec, say))
         time.sleep(1.0)
+        if baseline:
+            results.setdefault(f"{spec}@baseline", []).append(
+                one_start(bench, spec, lambda *a: say("baseline:", *a), baseline))
+            time.sleep(1.0)
     return results
 
 

@@ -189,8 +189,8 @@ class Bench:
 
     # -- what the cores section uses --------------------------------------------------------------
 
-    def start_app(self, prefix=()):
-        return App(self.args.app, self.args.runtime, {}, prefix=prefix)
+    def start_app(self, prefix=(), binary=None):
+        return App(binary or self.args.app, self.args.runtime, {}, prefix=prefix)
 
     def launch(self, app):
         return self._launch(app)
@@ -585,7 +585,7 @@ class Bench:
                 time.sleep(1.0)
             if not self.args.only or "cores" in self.args.only:
                 say(f"CPU and memory per core set: {', '.join(self.args.cores)}")
-                self.core_results = cores.run(self, self.args.cores, say)
+                self.core_results = cores.run(self, self.args.cores, say, self.args.baseline)
         finally:
             self.mpv.quit()
             self.monitor.stop()
@@ -617,6 +617,8 @@ def main():
     ap.add_argument("--cpu-monitor-latency", type=int, default=21,
                     help="ms fragments of the monitor's recording while CPU is measured with sound")
     ap.add_argument("--configs", default="default,gl")
+    ap.add_argument("--baseline", default="",
+                    help="another build of the app measured beside it in the cores section")
     ap.add_argument("--cores", default="2,all",
                     help="core sets of the cores section: a count (the first N cores, through "
                          "taskset) or 'all'; repeat one to measure it again, e.g. 2,all,2,all")
