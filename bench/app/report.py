@@ -63,6 +63,8 @@ def report(bench, configs):
             if "races" in out:
                 rows.append(("starts with no answer in 400 ms: second connection tried / won",
                              f"{out['races']} / {out['race_wins']} (whole run)", ""))
+                rows.append(("starts that failed and reconnected after the back-off",
+                             f"{out['reconnects']} (whole run)", ""))
             for key, text in (("stop", "stopped -> card"), ("switch", "switch")):
                 app_m, mpv_m = median(out[f"app_{key}"]), median(out[f"mpv_{key}"])
                 rows.append((f"click to sound, {text}: app / mpv (median)",

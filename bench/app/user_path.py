@@ -306,6 +306,8 @@ class Bench:
             # Starts whose first connection got no answer in time, and those the second won.
             out["races"] = app.log_count("a second connection is tried")
             out["race_wins"] = app.log_count("the second connection answered first")
+            # Starts that failed and were tried again after the reconnect back-off (1 s first).
+            out["reconnects"] = app.log_count("olvani.audio: reconnect ")
 
     def _cpu_with_sound(self, process):
         """CPU share of `process` over the window, the monitor recording at a desktop's
