@@ -37,6 +37,10 @@ public:
     // A stalled stream keeps its connections open and sends nothing; when it flows again it
     // catches up on what it owes.
     void setStalled(bool stalled) { _stalled = stalled; }
+    // The next `count` connections are read but never answered (a request gone astray).
+    void setUnanswered(int count) { _unanswered = count; }
+    // Every request is answered this late.
+    void setAnswerDelay(std::chrono::milliseconds delay) { _answerDelay = delay; }
     // Closes every open connection (the stream drops).
     void dropConnections();
 
@@ -53,6 +57,7 @@ private:
         qint64 sent = 0;
         qint64 startedMs = 0;
         bool answered = false;
+        bool silent = false;
     };
 
     void _onConnection();
@@ -68,6 +73,8 @@ private:
     bool _stalled = false;
     qint64 _burstBytes = 64 * 1024;
     int _connections = 0;
+    int _unanswered = 0;
+    std::chrono::milliseconds _answerDelay{0};
     static constexpr qint64 bytesPerSecond = 128000 / 8;
 };
 
