@@ -20,6 +20,10 @@ Item {
     required property string line2
     required property int action
 
+    // Whether the artwork is painted; a card the list keeps ready outside its
+    // viewport holds no pixels for it.
+    property bool artShown: true
+
     signal tapped
     signal heartTapped
 
@@ -77,6 +81,7 @@ Item {
             StationArtPainter {
                 objectName: "art"
                 anchors.fill: parent
+                visible: card.artShown
                 stationId: card.stationId
                 t: 0
                 artOpacity: card.artOpacity
