@@ -443,11 +443,20 @@ void TestPlayerScreen::longListHasCardsOnlyAroundTheViewport() {
         QVERIFY2(it.value(), qPrintable(it.key() + QStringLiteral(" was made anew")));
     QCOMPARE(cardsIn(_screen).size(), cards.size());
 
-    // At the end of the list the first cards are gone and the last ones there.
-    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+    // With the end of the grid in view the first cards are gone and the last ones there.
+    list->setProperty("contentY", grid->y() + grid->height() - list->height());
     QVERIFY(fx->waitFor([&] { return holdsArt(QStringLiteral("s299")); }));
     QVERIFY(fx->waitFor([&] { return !cards.value(QStringLiteral("s0")); }));
-    QVERIFY(cardsIn(_screen).size() <= most);
+    const auto now = cardsIn(_screen);
+    QVERIFY(now.size() <= most);
+    // The cards kept ready above the viewport hold no artwork.
+    int above = 0;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (it.value()->mapToItem(list, QPointF(0, it.value()->height())).y() > 0) continue;
+        ++above;
+        QVERIFY2(!holdsArt(it.key()), qPrintable(it.key()));
+    }
+    QVERIFY(above > 0);
     QVERIFY(UiFixture::find(_screen, QStringLiteral("extrasTile"))->y() >
             grid->height() - rowHeight);
 }

@@ -245,8 +245,10 @@ AnimatedGlowBackground {
                     delegate: StationCard {
                         width: grid.cellWidth
                         height: grid.cellHeight
-                        // Its artwork is painted while the card is in the viewport.
-                        artShown: y + height > view.contentY && y < view.contentY + view.height
+                        // Its artwork is painted while the card is in the list's viewport.
+                        readonly property real gridTop: y - view.originY
+                        artShown: gridTop + height > grid.viewportTop
+                                  && gridTop < grid.viewportTop + list.height
                         onTapped: st.playStationById(stationId)
                         onHeartTapped: st.toggleFavourite(stationId)
                     }

@@ -82,17 +82,13 @@ Item {
                 objectName: "art"
                 anchors.fill: parent
                 visible: card.artShown
+                asynchronous: true
                 stationId: card.stationId
                 t: 0
                 artOpacity: card.artOpacity
                 cornerRadius: Theme.cardRadius - 1.5
-            }
-            Rectangle {
-                anchors.fill: parent
-                gradient: Gradient {
-                    GradientStop { position: 0.45; color: Theme.alpha(Theme.window, 0) }
-                    GradientStop { position: 1.0; color: Theme.alpha(Theme.window, 0.85) }
-                }
+                // The name and genre read on the artwork's lower part.
+                fadeColor: Theme.alpha(Theme.window, 0.85)
             }
             Pill {
                 objectName: "badge"
