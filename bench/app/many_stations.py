@@ -56,6 +56,12 @@ def longest_gap(times):
     return max(gaps) if gaps else None
 
 
+def longest_gap_start(times):
+    """Seconds from the first frame to the start of the longest gap."""
+    gaps = [(b - a, a) for a, b in zip(times, times[1:])]
+    return max(gaps)[1] - times[0] if gaps else None
+
+
 class AreaRecorder:
     """The frames of one window as (arrival time, pixels repainted)."""
 
@@ -159,11 +165,13 @@ class Run:
             self.stop_jiggle()
             shown = [t for t, _ in recorder.frames()]
             out["load_gap"] = longest_gap(shown)
+            out["load_gap_at"] = longest_gap_start(shown)
             out["load_frames"] = len(shown)
             time.sleep(1.0)
             out["rss"] = stats.status_kb("VmRSS") / 1024
             say(f"{self.args.count} stations: {len(shown)} frames at load, longest gap"
-                f" {fmt_ms(out['load_gap'])}, RSS {out['rss']:.1f} MB")
+                f" {fmt_ms(out['load_gap'])} {out['load_gap_at'] or 0:.2f} s after the first,"
+                f" RSS {out['rss']:.1f} MB")
 
             gaps = []
             for _ in range(self.args.refreshes):
@@ -233,6 +241,7 @@ def table(paths):
             runs.append(json.load(f))
     rows = [
         ("longest frame gap at load", "load_gap", fmt_ms),
+        ("  it began after the first frame", "load_gap_at", lambda v: f"{v:.2f} s"),
         ("frames in the load window", "load_frames", str),
         ("RSS after load", "rss", lambda v: f"{v:.1f} MB"),
         ("longest frame gap after Ctrl+R", "refresh_gap", fmt_ms),
