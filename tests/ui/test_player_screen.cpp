@@ -457,6 +457,20 @@ void TestPlayerScreen::longListHasCardsOnlyAroundTheViewport() {
         QVERIFY2(!holdsArt(it.key()), qPrintable(it.key()));
     }
     QVERIFY(above > 0);
+
+    // Back at the top the cards made anew there come first in the Tab order again.
+    list->setProperty("contentY", 0);
+    QVERIFY(fx->waitFor([&] { return holdsArt(QStringLiteral("s0")); }));
+    QTest::qWait(200);  // the rows below come in
+    QStringList order;
+    QQuickItem* item = card(QStringLiteral("s0"));
+    for (int i = 0; i < 40 && item && order.size() < 8; ++i, item = item->nextItemInFocusChain()) {
+        if (item->objectName().startsWith(QStringLiteral("card_")))
+            order << item->objectName().mid(5);
+    }
+    QCOMPARE(order, QStringList({QStringLiteral("s0"), QStringLiteral("s1"), QStringLiteral("s2"),
+                                 QStringLiteral("s3"), QStringLiteral("s4"), QStringLiteral("s5"),
+                                 QStringLiteral("s6"), QStringLiteral("s7")}));
     QVERIFY(UiFixture::find(_screen, QStringLiteral("extrasTile"))->y() >
             grid->height() - rowHeight);
 }
