@@ -11,8 +11,12 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QThread>
+#include <QThreadPool>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
 
@@ -29,6 +33,12 @@ int main(int argc, char* argv[]) {
     // freed memory, and the resident size creeps up with every station change. Two heaps
     // (the window's thread and the audio's threads) are plenty for a radio.
     mallopt(M_ARENA_MAX, 2);
+    // Qt's raster engine splits every large fill of a frame across the global thread pool,
+    // which has a thread per core, and waits for all of them. Under the software renderer
+    // the glow behind the home screen repaints the window several times a second, so an idle
+    // window woke 8 of 15 threads per fill and its cost grew with the machine. Two threads
+    // give the same frames on any machine.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(QThread::idealThreadCount(), 2));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(kAppId);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Olvani FM"));

@@ -137,11 +137,12 @@ wait_gone() {
 # Sets NETWORK_PID. Output goes to $3 when given, else to the terminal.
 start_network() {
   local build=$1 runtime=$2 out=${3:-}
+  shift $(($# < 3 ? $# : 3))  # the rest go to olvani-network (e.g. --stations 300)
   local api stream
   api=$(grep '^OLVANI_API_BASE_URL:' "$build/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
   stream=$(grep '^OLVANI_STREAM_BASE_URL:' "$build/CMakeCache.txt" | sed -E 's#.*:([0-9]+)/?$#\1#')
   local args=(--build-dir "$build" --api-port "$api" --stream-port "$stream"
-    --icecast-port "$((stream + 1))" --ready-file "$runtime/network.ready")
+    --icecast-port "$((stream + 1))" --ready-file "$runtime/network.ready" "$@")
   if [ -n "$out" ]; then
     "${BOUND[@]}" "$ROOT/network/olvani-network" "${args[@]}" >"$out" 2>&1 &
   else

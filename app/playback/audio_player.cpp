@@ -3,6 +3,7 @@
 #include "playback/audio_log.h"
 #include "playback/leading_silence.h"
 #include "playback/stream_errors.h"
+#include "playback/stream_race.h"
 #include "playback/stream_watchdog.h"
 
 #include <QAbstractEventDispatcher>
@@ -143,16 +144,28 @@ struct AudioPlayer::Private {
     GstState target = GST_STATE_NULL;  // PAUSED or PLAYING while loaded
     PlayerState state;
     std::vector<Waiter> waiters;
+    StreamRace race;
 
-    explicit Private(AudioPlayer* owner) : q(owner) {}
+    explicit Private(AudioPlayer* owner)
+        : q(owner),
+          race(owner, {.makeRacer = [this] { return makeRacer(); },
+                       .adopt = [this](GstElement* racer) { adoptRacer(racer); },
+                       .retire = [this](GstElement* racer) { retire(racer); }}) {}
 
     static gboolean onBusWatch(GstBus*, GstMessage* message, gpointer self) {
         static_cast<Private*>(self)->handle(message);
         return G_SOURCE_CONTINUE;
     }
 
+    // With the bus watch, messages are only looked at here, where they are posted.
+    static GstBusSyncReply onBusPosted(GstBus*, GstMessage* message, gpointer self) {
+        static_cast<Private*>(self)->race.note(message);
+        return GST_BUS_PASS;
+    }
+
     static GstBusSyncReply onBusSync(GstBus*, GstMessage* message, gpointer self) {
         auto* d = static_cast<Private*>(self);
+        d->race.note(message);
         const quint64 gen = d->generation.load();
         // The bus drops its own reference on return; the queued call holds one of its own,
         // released with the call even when the player is gone before it runs.
@@ -168,20 +181,67 @@ struct AudioPlayer::Private {
 
     bool usesBusWatch() const { return useBusWatch; }
 
-    void makePipeline() {
-        playbin = gst_element_factory_make("playbin", nullptr);
-        if (!playbin) qFatal("GStreamer's playbin is missing (gstreamer1.0-plugins-base)");
-        gst_object_ref_sink(playbin);
-        g_object_set(playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
+    GstElement* newPlaybin() const {
+        GstElement* bin = gst_element_factory_make("playbin", nullptr);
+        if (!bin) qFatal("GStreamer's playbin is missing (gstreamer1.0-plugins-base)");
+        gst_object_ref_sink(bin);
+        g_object_set(bin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "buffer-duration",
                      kBufferDuration, "buffer-size", kBufferSize, "volume", volume, nullptr);
-        g_signal_connect(playbin, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
-        watchdog->attach(playbin);
+        g_signal_connect(bin, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
+        watchdog->attach(bin);
+        return bin;
+    }
+
+    void attachBus() {
         bus = gst_element_get_bus(playbin);
-        if (useBusWatch)
+        if (useBusWatch) {
+            gst_bus_set_sync_handler(bus, &Private::onBusPosted, this, nullptr);
             watchId = gst_bus_add_watch(bus, &Private::onBusWatch, this);
-        else
+        } else {
             gst_bus_set_sync_handler(bus, &Private::onBusSync, this, nullptr);
+        }
+    }
+
+    void makePipeline() {
+        playbin = newPlaybin();
+        watchdog->follow(playbin);
+        attachBus();
         used = false;
+    }
+
+    void retire(GstElement* pipeline) {
+        retiring.start([pipeline] {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        });
+    }
+
+    // A second pipeline for the stream being loaded, raced against the first (StreamRace).
+    GstElement* makeRacer() {
+        GstElement* racer = newPlaybin();
+        applySink(racer);
+        g_object_set(racer, "uri", QUrl(url).toEncoded().constData(), nullptr);
+        return racer;
+    }
+
+    // The racer takes the loading pipeline's place. What its bus holds (its state changes so
+    // far, perhaps its preroll) is read as if it had been the pipeline all along.
+    void adoptRacer(GstElement* racer) {
+        detachPipeline();
+        retire(std::exchange(playbin, racer));
+        watchdog->follow(playbin);
+        ++generation;
+        used = true;
+        buffering = false;
+        attachBus();
+        if (!useBusWatch) {
+            while (GstMessage* message = gst_bus_pop(bus)) {
+                handle(message);
+                gst_message_unref(message);
+            }
+        }
+        // It was sent to PAUSED only; a start asked for meanwhile goes on with it.
+        if (loaded && target == GST_STATE_PLAYING) setState(GST_STATE_PLAYING);
     }
 
     // Stops listening to the pipeline; messages it still holds are dropped.
@@ -204,11 +264,7 @@ struct AudioPlayer::Private {
             return;
         }
         detachPipeline();
-        GstElement* old = std::exchange(playbin, nullptr);
-        retiring.start([old] {
-            gst_element_set_state(old, GST_STATE_NULL);
-            gst_object_unref(old);
-        });
+        retire(std::exchange(playbin, nullptr));
         makePipeline();
     }
 
@@ -301,6 +357,9 @@ struct AudioPlayer::Private {
             case GST_MESSAGE_LATENCY:
                 gst_bin_recalculate_latency(GST_BIN(playbin));
                 break;
+            case GST_MESSAGE_ELEMENT:
+                if (loaded && StreamRace::isAnswer(message)) race.answered();
+                break;
             default:
                 break;
         }
@@ -390,6 +449,7 @@ struct AudioPlayer::Private {
     // are dropped.
     void unload() {
         ++generation;
+        race.end();
         retirePipeline();
         answer = {};
         loaded = prerolled = buffering = ended = false;
@@ -470,7 +530,7 @@ struct AudioPlayer::Private {
         });
     }
 
-    void applySink() {
+    void applySink(GstElement* bin) {
         GstElement* sink = nullptr;
         if (sinkDescription.isEmpty() && !defaultSinkFactory.isEmpty()) {
             sink = gst_element_factory_make(defaultSinkFactory.constData(), nullptr);
@@ -486,7 +546,7 @@ struct AudioPlayer::Private {
             }
         }
         // Without a sink of our own playbin picks the desktop's default output.
-        g_object_set(playbin, "audio-sink", sink, nullptr);
+        g_object_set(bin, "audio-sink", sink, nullptr);
     }
 };
 
@@ -527,6 +587,7 @@ AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<
 
 AudioPlayer::~AudioPlayer() {
     ++d->generation;
+    d->race.end();
     d->detachPipeline();
     gst_element_set_state(d->playbin, GST_STATE_NULL);
     gst_object_unref(d->playbin);
@@ -566,12 +627,13 @@ QFuture<void> AudioPlayer::Private::load() {
         return QtFuture::makeExceptionalFuture(
             std::make_exception_ptr(PlayerException(kInvalidUrl, message)));
     }
-    applySink();
+    applySink(playbin);
     g_object_set(playbin, "uri", parsed.toEncoded().constData(), nullptr);
     loaded = true;
     target = GST_STATE_PAUSED;
     QFuture<void> prepared = wait(Kind::load);
     // The network request starts first; those who follow the state come after it.
+    race.begin();
     setState(GST_STATE_PAUSED);
     update();
     return prepared;

@@ -74,11 +74,22 @@ StreamWatchdog::StreamWatchdog(QObject* parent) : QObject(parent) {
     connect(&_ticker, &QTimer::timeout, this, &StreamWatchdog::_check);
 }
 
+namespace {
+constexpr const char* kCountsKey = "olvani-watchdog-counts";
+}
+
 void StreamWatchdog::attach(GstElement* playbin) {
-    _counts = std::make_shared<Counts>();
+    auto counts = std::make_shared<Counts>();
     g_signal_connect_data(
-        playbin, "deep-element-added", G_CALLBACK(&onElementAdded<Counts>), heldCopy(_counts),
+        playbin, "deep-element-added", G_CALLBACK(&onElementAdded<Counts>), heldCopy(counts),
         [](gpointer data, GClosure*) { dropCopy<Counts>(data); }, GConnectFlags(0));
+    g_object_set_data_full(G_OBJECT(playbin), kCountsKey, heldCopy(counts), &dropCopy<Counts>);
+}
+
+void StreamWatchdog::follow(GstElement* playbin) {
+    auto* counts =
+        static_cast<std::shared_ptr<Counts>*>(g_object_get_data(G_OBJECT(playbin), kCountsKey));
+    _counts = counts ? *counts : nullptr;
 }
 
 StreamWatchdog::Sample StreamWatchdog::_sampleNow() const {

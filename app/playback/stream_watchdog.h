@@ -46,8 +46,11 @@ public:
 
     explicit StreamWatchdog(QObject* parent = nullptr);
 
-    // Counts what a newly made pipeline passes; the counts of the one before are dropped.
+    // Counts what a newly made pipeline passes, from its first element on; a pipeline
+    // raced against another one is counted too, on its own.
     void attach(GstElement* playbin);
+    // Reads the counts of this pipeline (attached before) from now on: the one that plays.
+    void follow(GstElement* playbin);
     // Watching while a loaded stream should play; each start of watching starts the
     // window afresh.
     void setWatching(bool watching);

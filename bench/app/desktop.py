@@ -23,8 +23,18 @@ class Desktop:
         self.width = self.d.screen().width_in_pixels
         self.height = self.d.screen().height_in_pixels
 
-    def move(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+    def move(self, x, y, timeout=2.0):
+        """Moves the pointer there and waits until the X server has it there. (xdotool's
+        `mousemove --sync` waits up to 15 s for a motion when the pointer is already there.)"""
+        x, y = int(x), int(y)
+        self.motion(x, y)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            p = self.root.query_pointer()
+            if (p.root_x, p.root_y) == (x, y):
+                return
+            time.sleep(0.002)
+        raise RuntimeError(f"the pointer did not move to {x},{y}")
 
     def _send(self, *events):
         """XTest events (type, button or keycode) in one go; returns the monotonic time just

@@ -22,12 +22,16 @@ app in the same run. Each renderer configuration gets its own start of the app:
   tuner           the disc held until the tuner swings in; frame pacing of a fling of the
                   dial; CPU share idle on the ghost station; Return ("tune in") to the tuned
                   station's sound, from stopped
+  cores           CPU idle, playing (beside mpv) and with the sheet open, and peak RSS, of
+                  starts restricted to 2 cores (taskset) and on all cores, in the same run
+
+Every figure from an action to sound prints its median, 95th percentile and maximum over its
+rounds (--rounds).
 """
 
 import argparse
 import json
 import os
-import statistics
 import subprocess
 import sys
 import time
@@ -38,14 +42,17 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import a11y  # noqa: E402
+import cores  # noqa: E402
 import floor  # noqa: E402
 import frames  # noqa: E402
+import report  # noqa: E402
 import tone  # noqa: E402
 from desktop import Desktop, Process, white_mask, window_origin, window_state  # noqa: E402
 from mpv_peer import Mpv  # noqa: E402
+from rounds import count, fmt, median  # noqa: E402
 
 SECTIONS = ("launch", "idle", "click", "playing", "minimised", "next", "requests", "sheet",
-            "tuner")
+            "tuner", "cores")
 CONFIGS = {
     # The app as scripts/run starts it: whatever renderer the app and Qt choose.
     "default": {},
@@ -59,11 +66,6 @@ RENDER_OVERRIDES = ("QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "QT_QPA_PLATFORM")
 
 def say(*args):
     print("[bench]", *args, file=sys.stderr, flush=True)
-
-
-def median(values):
-    values = [v for v in values if v is not None]
-    return statistics.median(values) if values else None
 
 
 class Station:
@@ -88,7 +90,7 @@ def load_stations(data_dir, icecast_port, api_port):
 class App:
     """One start of the app."""
 
-    def __init__(self, binary, runtime, extra_env, accessible=False):
+    def __init__(self, binary, runtime, extra_env, accessible=False, prefix=()):
         env = {k: v for k, v in os.environ.items() if k not in RENDER_OVERRIDES}
         env.update(extra_env)
         if accessible:
@@ -98,7 +100,8 @@ class App:
         self.log_path = os.path.join(runtime, f"app-{int(time.time() * 1000)}.log")
         self.log = open(self.log_path, "w")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        # A prefix such as taskset execs the app, so the pid stays the app's.
+        self.proc = subprocess.Popen([*prefix, binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.stats = Process(self.proc.pid)
         self.window = None
 
@@ -120,6 +123,11 @@ class App:
                 parts.append(text)
         unique = list(dict.fromkeys(parts))
         return "; ".join(unique)[:160] or "?"
+
+    def log_count(self, text):
+        """How many lines of the app's log contain `text`."""
+        with open(self.log_path, errors="replace") as f:
+            return sum(text in line for line in f)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -178,6 +186,24 @@ class Bench:
         """The play chip at the card's lower right corner."""
         x, y, w, h = self.cards[sid]
         return ox + x + w - 27, oy + y + h - 32
+
+    # -- what the cores section uses --------------------------------------------------------------
+
+    def start_app(self, prefix=(), binary=None):
+        return App(binary or self.args.app, self.args.runtime, {}, prefix=prefix)
+
+    def launch(self, app):
+        return self._launch(app)
+
+    def cpu_with_sound(self, process):
+        return self._cpu_with_sound(process)
+
+    def open_sheet(self, origin):
+        return self._open_sheet(origin)
+
+    def stop_sound(self):
+        playerctl("stop")
+        self.monitor.wait_silence(self.freqs)
 
     # -- one configuration -----------------------------------------------------------------------
 
@@ -277,6 +303,11 @@ class Bench:
         finally:
             playerctl("stop")
             app.stop()
+            # Starts whose first connection got no answer in time, and those the second won.
+            out["races"] = app.log_count("a second connection is tried")
+            out["race_wins"] = app.log_count("the second connection answered first")
+            # Starts that failed and were tried again after the reconnect back-off (1 s first).
+            out["reconnects"] = app.log_count("olvani.audio: reconnect ")
 
     def _cpu_with_sound(self, process):
         """CPU share of `process` over the window, the monitor recording at a desktop's
@@ -297,7 +328,8 @@ class Bench:
         t0 = self.desktop.click()
         heard = self.monitor.onset(station.freq, t0)
         if self.args.verbose:
-            say(f"app click at {t0:.6f} (monotonic), sound after {fmt(heard)}")
+            say(f"app click at {t0:.6f} (monotonic; wall {wall_of(t0):.6f}), "
+                f"sound after {fmt(heard)}")
         return heard
 
     # -- the now-playing sheet and the hidden tuner ------------------------------------------
@@ -386,7 +418,7 @@ class Bench:
             # first available station), the radio stopped, then Return, which tunes in the
             # station the needle rests on and closes the tuner.
             tuned = []
-            for r in range(self.args.runs):
+            for r in range(self.args.rounds):
                 self._hold_disc(origin)
                 playerctl("stop")
                 self.monitor.wait_silence(self.freqs)
@@ -436,7 +468,7 @@ class Bench:
         self.click_and_wait(self.stations[0], origin)
         time.sleep(1.5)
         times = []
-        for r in range(self.args.runs):
+        for r in range(self.args.rounds):
             nxt = self.stations[(r + 1) % n]
             t0 = time.monotonic()
             playerctl("next")
@@ -496,7 +528,7 @@ class Bench:
         mpv = self.mpv
         app_stop, app_switch, mpv_stop, mpv_switch, floors = [], [], [], [], []
         first_click = None
-        for r in range(self.args.runs + 1):
+        for r in range(self.args.rounds + 1):
             a = fast[r % len(fast)]
             b = fast[(r + 1) % len(fast)]
             # The floor: what any player waits for on these mounts, right now.
@@ -550,124 +582,23 @@ class Bench:
                 self.send_rounds()
                 time.sleep(1.0)
             for label in self.args.configs:
-                say(f"renderer configuration: {label} ({describe(label)})")
+                say(f"renderer configuration: {label} ({report.describe(CONFIGS, label)})")
                 self.run_config(label, CONFIGS[label])
                 time.sleep(1.0)
+            if not self.args.only or "cores" in self.args.only:
+                say(f"CPU and memory per core set: {', '.join(self.args.cores)}")
+                self.core_results = cores.run(self, self.args.cores, say, self.args.baseline)
         finally:
             self.mpv.quit()
             self.monitor.stop()
         self.report()
 
     def report(self):
-        print()
-        print("Network floor, raw socket, from connect() (median of "
-              f"{self.args.runs}, min-max):")
-        print(floor.table(self.floor_table))
-        floor_median = median(self.floor_samples)
-        print(f"floor in the click rounds (128 kbit/s mounts, connect -> first audio byte): "
-              f"{fmt(floor_median)} (n={len(self.floor_samples)})")
-        print()
-        if self.send_times:
-            print(f"requests tab, press of the send button to the new request's card (median "
-                  f"of {count(self.send_times)}, accessibility bridge on, AT-SPI read every "
-                  f"{fmt(self.send_poll)}): {fmt(median(self.send_times))}   goal <= 0.5 s")
-            print()
-        goals = {"launch": "<= 0.4 s", "idle": "<= 3 %", "playing": "<= 5 %",
-                 "minimised": "<= 2 %", "rss": "<= 90 MB",
-                 "requests_idle": "<= 3 %", "sheet_cpu": "<= 6 %", "tuner_ghost_cpu": "<= 8 %"}
+        report.report(self, CONFIGS)
 
-        def cpu_rows(out, rows, named):
-            for key, text in named:
-                if key in out:
-                    rows.append((text, f"{out[key] * 100:.1f} %", goals[key]))
-
-        for label, out in self.results.items():
-            print(f"== {label} ({describe(label)}); rendering: {out.get('renderer', '?')}")
-            rows = []
-            if "launch" in out:
-                rows.append(("launch to the first frame with station cards (median)",
-                             f"{fmt(out['launch'])}  n={out.get('launch_n', 1)}",
-                             goals["launch"]))
-            cpu_rows(out, rows, (("idle", "CPU of one core, idle, window shown"),
-                                 ("requests_idle", "CPU, requests tab shown, idle"),
-                                 ("playing", "CPU, playing, radio tab visible"),
-                                 ("minimised", "CPU, playing, window minimised")))
-            if "minimised_check" in out:
-                rows.append(("  (while minimised)", out["minimised_check"], ""))
-            if "mpv_playing" in out:
-                rows.append(("  beside it: mpv playing the same station (no window)",
-                             f"{out['mpv_playing'] * 100:.1f} %", ""))
-            if "rss_listener_peak" in out:
-                rows.append(("peak RSS before the sheet and the tuner",
-                             f"{out['rss_listener_peak']:.1f} MB", goals["rss"]))
-                rows.append(("  TLS library loaded (the streams are plain http)",
-                             "yes" if out["tls_mapped"] else "no", "no"))
-            if "rss_peak" in out:
-                rows.append(("peak RSS", f"{out['rss_peak']:.1f} MB "
-                             f"(now {out['rss_now']:.1f} MB)", goals["rss"]))
-            if "app_stop" in out:
-                fl = median(out["floor"])
-                rows.append(("floor in these rounds (connect -> first audio byte)",
-                             f"{fmt(fl)}  n={count(out['floor'])}", ""))
-                rows.append(("first click after start (stopped -> card)",
-                             fmt(out["first_click"]), ""))
-                for key, text in (("stop", "stopped -> card"), ("switch", "switch")):
-                    app_m, mpv_m = median(out[f"app_{key}"]), median(out[f"mpv_{key}"])
-                    rows.append((f"click to sound, {text}: app / mpv (median)",
-                                 f"{fmt(app_m)} / {fmt(mpv_m)}  n={count(out[f'app_{key}'])}",
-                                 ""))
-                    rows.append(("  overhead over the floor: app / mpv",
-                                 f"{ms(app_m, fl)} / {ms(mpv_m, fl)}"
-                                 f"  ratio app/mpv {ratio(app_m, mpv_m)}",
-                                 "<= 40 ms, <= mpv"))
-            # Timed rounds: the median of the samples.
-            for key, text, goal in (
-                    ("next", "playerctl next to the next station's sound", "<= 0.25 s"),
-                    ("sheet_open", "press on the mini player to the sheet fully open",
-                     "<= 0.3 s"),
-                    ("tune_in", "Return (tune in) to the station's sound, from stopped",
-                     "<= 0.25 s")):
-                if key in out:
-                    rows.append((f"{text} (median)",
-                                 f"{fmt(median(out[key]))}  n={count(out[key])}", goal))
-            cpu_rows(out, rows, (("sheet_cpu", "CPU, sheet open, playing"),
-                                 ("tuner_ghost_cpu", "CPU, tuner open, idle on the ghost")))
-            for key, text in (("sheet_drag", "frames while the sheet is dragged"),
-                              ("sheet_spring", "frames while it springs back"),
-                              ("fling", "frames while the dial flings")):
-                if key in out:
-                    n, span, worst, over = out[key]
-                    rows.append((text, f"{n} in {span:.2f} s, longest gap {fmt(worst)}, "
-                                 f"{over} over 33 ms", "none over 33 ms"))
-            width = max(len(r[0]) for r in rows) + 2
-            for name, value, goal in rows:
-                print(f"  {name:<{width}} {value:<36} {goal}")
-            print()
-
-
-def describe(label):
-    env = CONFIGS[label]
-    if not env:
-        return "no override, as scripts/run starts it"
-    return " ".join(f"{k}={v}" for k, v in env.items())
-
-
-def fmt(v):
-    return f"{v:.3f} s" if v is not None else "-"
-
-
-def ms(value, base):
-    if value is None or base is None:
-        return "-"
-    return f"{(value - base) * 1000:.0f} ms"
-
-
-def ratio(a, b):
-    return f"{a / b:.2f}" if a and b else "-"
-
-
-def count(values):
-    return len([v for v in values if v is not None])
+def wall_of(monotonic):
+    """The wall-clock time of a monotonic stamp (packet captures and logs use the wall clock)."""
+    return time.time() - (time.monotonic() - monotonic)
 
 
 def main():
@@ -678,17 +609,28 @@ def main():
     ap.add_argument("--api-port", type=int, required=True)
     ap.add_argument("--icecast-port", type=int, required=True)
     ap.add_argument("--sink", default="olvani_null")
-    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--runs", type=int, default=7,
+                    help="starts for the launch figure, samples of the floor table, sheet rounds")
+    ap.add_argument("--rounds", type=int, default=0,
+                    help="rounds of every figure from an action to sound (click, next, tune in); "
+                         "default: --runs")
     ap.add_argument("--window", type=float, default=20.0, help="seconds per CPU figure")
     ap.add_argument("--settle", type=float, default=5.0, help="seconds after the first frame")
     ap.add_argument("--cpu-monitor-latency", type=int, default=21,
                     help="ms fragments of the monitor's recording while CPU is measured with sound")
     ap.add_argument("--configs", default="default,gl")
+    ap.add_argument("--baseline", default="",
+                    help="another build of the app measured beside it in the cores section")
+    ap.add_argument("--cores", default="2,all",
+                    help="core sets of the cores section: a count (the first N cores, through "
+                         "taskset) or 'all'; repeat one to measure it again, e.g. 2,all,2,all")
     ap.add_argument("--verbose", action="store_true", help="log the click times (monotonic)")
     ap.add_argument("--only", default="", help="comma-separated sections: " + ",".join(SECTIONS))
     args = ap.parse_args()
+    args.rounds = args.rounds or args.runs
     args.configs = [c for c in args.configs.split(",") if c]
     args.only = [s for s in args.only.split(",") if s]
+    args.cores = [c for c in args.cores.split(",") if c]
     for c in args.configs:
         if c not in CONFIGS:
             ap.error(f"unknown configuration {c}")

@@ -3,9 +3,10 @@
 # starts it (no renderer or platform override), a window of 1280x800, real X input, sound heard
 # at the sound server's monitor, mpv and a raw socket measured beside it in the same run.
 #
-#   bench/app/user_path.sh [--build-dir DIR] [--runs N] [--window SECONDS]
-#                          [--configs default,gl]
-#                          [--only launch,idle,click,playing,minimised,next,requests,sheet,tuner]
+#   bench/app/user_path.sh [--build-dir DIR] [--runs N] [--rounds N] [--window SECONDS]
+#                          [--configs default,gl] [--cores 2,all] [--baseline BINARY]
+#                          [--only launch,idle,click,playing,minimised,next,requests,sheet,tuner,
+#                                  cores]
 #                          [--cpu-monitor-latency MS] [--verbose] [--keep-logs DIR]
 #                          [--app BINARY]
 #
@@ -13,6 +14,11 @@
 # with openbox as window manager (minimising needs one), a PulseAudio with a null sink, a
 # session bus, and the local radio network on the ports the build's constants point at.
 # The renderer configurations: "default" (what the app picks) and "gl" (QSG_RHI_BACKEND=opengl).
+# --runs N: starts for the launch figure, floor samples, sheet rounds; --rounds N (default N of
+# --runs): rounds of each figure from an action to sound, printed as median, p95 and maximum.
+# --cores: the core sets of the CPU section (a count of cores through taskset, or "all");
+# --baseline: another build measured beside the app on each core set (e.g. the build before a
+# change).
 # Sound is recorded in 5 ms fragments to time onsets; while a CPU figure with sound is taken the
 # recording relaxes to MS (default 21: PipeWire's default quantum), since a 5 ms recorder makes
 # the sound server wake every playing stream, the app's and mpv's alike, every 5 ms.
@@ -27,12 +33,12 @@ APP=
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) BUILD_DIR=${2:?}; shift 2 ;;
-    --runs | --window | --configs | --only | --settle | --cpu-monitor-latency) ARGS+=("$1" "${2:?}"); shift 2 ;;
+    --runs | --rounds | --cores | --baseline | --window | --configs | --only | --settle | --cpu-monitor-latency) ARGS+=("$1" "${2:?}"); shift 2 ;;
     --verbose) ARGS+=("$1"); shift ;;
     --keep-logs) KEEP_LOGS=${2:?}; shift 2 ;;
     # Another build of the app (same build constants), e.g. the one before a change.
     --app) APP=${2:?}; shift 2 ;;
-    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument $1" >&2; exit 64 ;;
   esac
 done

@@ -27,6 +27,19 @@ City readCity(const nlohmann::json& j) {
 
 }  // namespace
 
+void extendStations(std::vector<Station>& stations, std::size_t count) {
+    const std::size_t originals = stations.size();
+    if (originals == 0) return;
+    stations.reserve(count);
+    for (std::size_t i = originals; i < count; ++i) {
+        Station copy = stations[i % originals];
+        const std::string n = std::to_string(i / originals + 1);
+        copy.id += "-" + n;
+        copy.name += " " + n;
+        stations.push_back(std::move(copy));
+    }
+}
+
 NetworkData loadNetworkData(const std::string& dir) {
     NetworkData d;
     const std::string stationsPath = dir + "/stations.json";

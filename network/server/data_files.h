@@ -51,4 +51,9 @@ public:
 // Throws DataError naming the file and the fault.
 NetworkData loadNetworkData(const std::string& dir);
 
+// Grows the list to `count` stations (a larger network): the stations of the data file come
+// first, then copies of them in turn, "pop-2" "Olvani Pop 2" and so on. A copy shares the mount
+// and so the stream and live status of its original; it has no source of its own.
+void extendStations(std::vector<Station>& stations, std::size_t count);
+
 }  // namespace olvani::net

@@ -3,10 +3,13 @@
 //
 //   olvani-api-server --data-dir DIR --db FILE [--api-port 18470] [--stream-port 18471]
 //                     [--icecast-port 18472] [--stream-base-url http://127.0.0.1:18472]
+//                     [--stations N]
 //   olvani-api-server --data-dir DIR --list-sources
 //
 // --list-sources prints one tab-separated line per available station (id, mount, frequency,
 // channels, sample rate, bit rate, name, genre) for the network script, and exits.
+// --stations N serves N stations, the data file's followed by copies of them that share their
+// mounts (a large network on the same few sources).
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -40,6 +43,15 @@ int portArg(const std::string& v) {
     usage("bad port " + v);
 }
 
+long countArg(const std::string& v) {
+    try {
+        const long n = std::stol(v);
+        if (n > 0 && n <= 100000) return n;
+    } catch (const std::logic_error&) {
+    }
+    usage("bad station count " + v);
+}
+
 // Every connection is a descriptor: allow as many as the system lets this process have.
 void raiseDescriptorLimit() {
     rlimit lim{};
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
     std::string dataDir, dbPath, streamBase;
     int apiPort = 18470, streamPort = 18471, icecastPort = 18472;
     bool listSources = false;
+    long stationCount = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string key = argv[i];
         if (key == "--list-sources") {
@@ -75,6 +88,8 @@ int main(int argc, char** argv) {
             icecastPort = portArg(v);
         else if (key == "--stream-base-url")
             streamBase = v;
+        else if (key == "--stations")
+            stationCount = countArg(v);
         else
             usage("unknown option " + key);
     }
@@ -97,6 +112,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (dbPath.empty()) usage("--db is required");
+    // After the sources were listed: the copies have none of their own.
+    if (stationCount > 0) extendStations(data.stations, std::size_t(stationCount));
 
     ServerConfig config;
     config.icecastPort = icecastPort;

@@ -80,12 +80,16 @@ void LoopbackStream::_onConnection() {
         ++_connections;
         Client client;
         client.socket = socket;
+        client.silent = _unanswered > 0;
+        if (client.silent) --_unanswered;
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        // Answer once the request head has arrived.
+        // Answer once the request head has arrived (and the answer delay has passed).
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            for (auto& c : _clients)
-                if (c.socket == socket && !c.answered && socket->peek(4096).contains("\r\n\r\n"))
-                    _answer(c);
+            if (!socket->peek(4096).contains("\r\n\r\n")) return;
+            QTimer::singleShot(_answerDelay, this, [this, socket] {
+                for (auto& c : _clients)
+                    if (c.socket == socket && !c.answered && !c.silent) _answer(c);
+            });
         });
         _clients.append(client);
         emit connected();

@@ -41,6 +41,10 @@ public:
     void setStalled(bool stalled) { _stalled = stalled; }
     // Random bytes in place of the MP3, at the same rate, for every listener.
     void setGarbage(bool garbage) { _garbage = garbage; }
+    // The next `count` connections are read but never answered (a request gone astray).
+    void setUnanswered(int count) { _unanswered = count; }
+    // Every request is answered this late.
+    void setAnswerDelay(std::chrono::milliseconds delay) { _answerDelay = delay; }
     // Closes every open connection (the stream drops): aborted, as a failing network does,
     // or ended in order, as a server that ends its stream does.
     void dropConnections();
@@ -59,6 +63,7 @@ private:
         qint64 sent = 0;
         qint64 startedMs = 0;
         bool answered = false;
+        bool silent = false;
     };
 
     void _onConnection();
@@ -75,6 +80,8 @@ private:
     bool _garbage = false;
     qint64 _burstBytes = 64 * 1024;
     int _connections = 0;
+    int _unanswered = 0;
+    std::chrono::milliseconds _answerDelay{0};
     static constexpr qint64 bytesPerSecond = 128000 / 8;
 };
 

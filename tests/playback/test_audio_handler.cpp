@@ -85,6 +85,8 @@ private slots:
     void secondStationDuringAStartWins();
     void startGoesOnToSoundWithoutThisThread();
     void switchingLeavesOnlyTheNewStreamOpen();
+    void unansweredRequestIsRacedOnAFreshConnection_data();
+    void unansweredRequestIsRacedOnAFreshConnection();
     void stationsFollowEachOtherOnTheDefaultOutput();
     void soundServerRestartedWhileStopped();
     void failedStartIsLoggedAndReloadsNextTime_data();
@@ -352,6 +354,37 @@ void TestAudioHandler::switchingLeavesOnlyTheNewStreamOpen() {
         QTRY_COMPARE_WITH_TIMEOUT(left.openConnections(), 0, kTimeoutMs);
         QCOMPARE(playing.openConnections(), 1);
     }
+}
+
+void TestAudioHandler::unansweredRequestIsRacedOnAFreshConnection_data() {
+    QTest::addColumn<int>("unanswered");
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<int>("soundWithinMs");
+    // Answered in time: one connection, no race.
+    QTest::newRow("answered at once") << 0 << 0 << 1 << kTimeoutMs;
+    // The first request is never answered (without the race: no sound until the source gives
+    // up, 15 s later); the second connection plays, and the first is closed.
+    QTest::newRow("first request lost") << 1 << 0 << 2 << 3000;
+    // A server slower than the wait answers both: one of them plays, the other is closed.
+    QTest::newRow("slow server") << 0 << 700 << 2 << kTimeoutMs;
+}
+
+void TestAudioHandler::unansweredRequestIsRacedOnAFreshConnection() {
+    QFETCH(int, unanswered);
+    QFETCH(int, answerDelayMs);
+    QFETCH(int, connections);
+    QFETCH(int, soundWithinMs);
+    _stream->setUnanswered(unanswered);
+    _stream->setAnswerDelay(std::chrono::milliseconds(answerDelayMs));
+    QVERIFY(finishes(_handler->playStation(playableStation(_stream->url(), u"Rennen"_qs))));
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), soundWithinMs);
+    QTRY_COMPARE_WITH_TIMEOUT(_stream->openConnections(), 1, kTimeoutMs);
+    QCOMPARE(_stream->connections(), connections);
+    // The stream goes on on the connection that won.
+    const auto position = _handler->player()->position();
+    QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->position() > position, kTimeoutMs);
+    QCOMPARE(_stream->openConnections(), 1);
 }
 
 namespace {

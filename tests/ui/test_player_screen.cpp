@@ -2,10 +2,14 @@
 // audio handler playing a loopback stream into a fake sink.
 #include "ui/app_state.h"
 #include "ui/radio/player_screen_state.h"
+#include "ui/shared/painted_item.h"
 #include "ui_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
@@ -20,6 +24,33 @@ Q_DECLARE_METATYPE(olvani::PlayState)
 namespace {
 
 const QByteArray kScreen = "import de.olvani.OlvaniFM\nPlayerScreen {}\n";
+
+// A network of `count` stations "s0", "s1", …, every one on `streamUrl`.
+QByteArray manyStations(int count, const QString& streamUrl) {
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("s") + QString::number(i);
+        list.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("name"), QString(QStringLiteral("Olvani ") + id)},
+                                {QStringLiteral("genre"), QStringLiteral("Pop")},
+                                {QStringLiteral("availability"), QStringLiteral("available")},
+                                {QStringLiteral("streamUrl"), QString(streamUrl + u'/' + id)}});
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("stations"), list}}).toJson();
+}
+
+// The station cards that exist now, by station id.
+QHash<QString, QPointer<QQuickItem>> cardsIn(QQuickItem* root) {
+    QHash<QString, QPointer<QQuickItem>> out;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        const QString name = item->objectName();
+        if (name.startsWith(QStringLiteral("card_"))) out.insert(name.mid(5), item);
+        pending << item->childItems();
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -48,6 +79,7 @@ private slots:
     void scheduleBlockShowsOnAirAndNext_data();
     void scheduleBlockShowsOnAirAndNext();
     void extrasTileAndAudioStatusBanner();
+    void longListHasCardsOnlyAroundTheViewport();
 
 private:
     QQuickItem* loadScreen(QSize size = {1280, 800});
@@ -371,6 +403,79 @@ void TestPlayerScreen::extrasTileAndAudioStatusBanner() {
     QSignalSpy extras(_screen, SIGNAL(openExtras()));
     click(UiFixture::find(_screen, QStringLiteral("extrasTile")));  // in the second row
     QCOMPARE(extras.size(), 1);
+}
+
+// 300 stations: cards exist for the rows in the viewport and two rows around it, only
+// those in the viewport hold painted artwork, and a reload or poll with nothing new
+// leaves every card as it is.
+void TestPlayerScreen::longListHasCardsOnlyAroundTheViewport() {
+    fx->server.setResponse(stationsPath,
+                           ScriptedResponse::json(manyStations(300, fx->stream->url({}))));
+    QVERIFY(loadScreen());  // four columns, a viewport of about two rows
+    QVERIFY(fx->waitFor([this] { return card(QStringLiteral("s0")) != nullptr; }));
+    auto* liveCount = UiFixture::find(_screen, QStringLiteral("liveCount"));
+    QVERIFY(fx->waitFor([&] { return liveCount->isVisible(); }));
+    auto* list = UiFixture::find(_screen, QStringLiteral("stationList"));
+    auto* grid = UiFixture::find(_screen, QStringLiteral("stationGrid"));
+    const double rowHeight = card(QStringLiteral("s0"))->height() + 14;
+    const int rowsInView = int(std::ceil(list->height() / rowHeight)) + 1;
+    const int most = 4 * (rowsInView + 2 * 2);
+    const auto holdsArt = [this](const QString& id) {
+        auto* art =
+            qobject_cast<PaintedItem*>(UiFixture::find<QObject>(card(id), QStringLiteral("art")));
+        return art && art->holdsPixels();
+    };
+
+    QHash<QString, QPointer<QQuickItem>> cards;
+    QVERIFY(fx->waitFor([&] {
+        cards = cardsIn(_screen);
+        return cards.size() >= 4 * rowsInView;  // the rows below come in over a few frames
+    }));
+    QVERIFY2(cards.size() <= most, qPrintable(QString::number(cards.size())));
+    QVERIFY(fx->waitFor([&] { return holdsArt(QStringLiteral("s0")); }));
+    const QString below = QStringLiteral("s") + QString::number(4 * rowsInView + 4);
+    QVERIFY(cards.contains(below));
+    QVERIFY(!holdsArt(below));
+
+    QSignalSpy resets(state()->cards(), &QAbstractItemModel::modelReset);
+    QVERIFY(finish(fx->service->_loadStations()));
+    QVERIFY(finish(fx->service->refresh()));
+    QTest::qWait(100);
+    QCOMPARE(resets.count(), 0);
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        QVERIFY2(it.value(), qPrintable(it.key() + QStringLiteral(" was made anew")));
+    QCOMPARE(cardsIn(_screen).size(), cards.size());
+
+    // With the end of the grid in view the first cards are gone and the last ones there.
+    list->setProperty("contentY", grid->y() + grid->height() - list->height());
+    QVERIFY(fx->waitFor([&] { return holdsArt(QStringLiteral("s299")); }));
+    QVERIFY(fx->waitFor([&] { return !cards.value(QStringLiteral("s0")); }));
+    const auto now = cardsIn(_screen);
+    QVERIFY(now.size() <= most);
+    // The cards kept ready above the viewport hold no artwork.
+    int above = 0;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (it.value()->mapToItem(list, QPointF(0, it.value()->height())).y() > 0) continue;
+        ++above;
+        QVERIFY2(!holdsArt(it.key()), qPrintable(it.key()));
+    }
+    QVERIFY(above > 0);
+
+    // Back at the top the cards made anew there come first in the Tab order again.
+    list->setProperty("contentY", 0);
+    QVERIFY(fx->waitFor([&] { return holdsArt(QStringLiteral("s0")); }));
+    QTest::qWait(200);  // the rows below come in
+    QStringList order;
+    QQuickItem* item = card(QStringLiteral("s0"));
+    for (int i = 0; i < 40 && item && order.size() < 8; ++i, item = item->nextItemInFocusChain()) {
+        if (item->objectName().startsWith(QStringLiteral("card_")))
+            order << item->objectName().mid(5);
+    }
+    QCOMPARE(order, QStringList({QStringLiteral("s0"), QStringLiteral("s1"), QStringLiteral("s2"),
+                                 QStringLiteral("s3"), QStringLiteral("s4"), QStringLiteral("s5"),
+                                 QStringLiteral("s6"), QStringLiteral("s7")}));
+    QVERIFY(UiFixture::find(_screen, QStringLiteral("extrasTile"))->y() >
+            grid->height() - rowHeight);
 }
 
 QTEST_MAIN(TestPlayerScreen)

@@ -1,6 +1,10 @@
-// The values of one station card, as a table: no QML, no player, no server.
+// The values of one station card, as a table, and how the card model tells a new
+// list: no QML, no player, no server.
 #include "ui/radio/station_card.h"
+#include "ui/radio/station_card_model.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace olvani;
@@ -29,6 +33,25 @@ LiveStatus status(qint64 listeners, OptText artist, OptText title, OptText strea
     return st;
 }
 
+QList<StationCardRow> rowsOf(const QString& ids, const QString& line1 = {}) {
+    QList<StationCardRow> rows;
+    for (const QString& id : ids.split(u' ', Qt::SkipEmptyParts)) {
+        StationCardRow row;
+        row.stationId = id;
+        row.name = QStringLiteral("Olvani ") + id;
+        row.line1 = line1;
+        rows << row;
+    }
+    return rows;
+}
+
+QString idsOf(const StationCardModel& model) {
+    QStringList ids;
+    for (int i = 0; i < model.rowCount(); ++i)
+        ids << model.data(model.index(i), StationCardModel::StationIdRole).toString();
+    return ids.join(u' ');
+}
+
 }  // namespace
 
 class TestStationCard : public QObject {
@@ -37,6 +60,8 @@ class TestStationCard : public QObject {
 private slots:
     void row_data();
     void row();
+    void modelTellsChangesAsRows_data();
+    void modelTellsChangesAsRows();
 };
 
 void TestStationCard::row_data() {
@@ -126,6 +151,71 @@ void TestStationCard::row() {
     QTEST(int(row.action), "action");
     QCOMPARE(row.selected, context.selectedId == station.id);
     QCOMPARE(row.stationId, station.id);
+}
+
+void TestStationCard::modelTellsChangesAsRows_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("first list") << ""
+                                << "a b c";
+    QTest::newRow("same list") << "a b c d"
+                               << "a b c d";
+    QTest::newRow("one more at the end") << "a b c"
+                                         << "a b c d";
+    QTest::newRow("new ones between") << "a b c"
+                                      << "x a y z b c";
+    QTest::newRow("some gone") << "a b c d e"
+                               << "b d";
+    QTest::newRow("reversed") << "a b c d"
+                              << "d c b a";
+    QTest::newRow("gone, new and moved at once") << "a b c d e"
+                                                 << "e x c a";
+    QTest::newRow("listed twice") << "a a b"
+                                  << "b a";
+    QTest::newRow("emptied") << "a b"
+                             << "";
+}
+
+// Every card whose station stays listed keeps its row (a persistent index follows
+// it, so its delegate stays), the model never resets, and a row that only changed
+// its values says so.
+void TestStationCard::modelTellsChangesAsRows() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    StationCardModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rowsOf(before));
+    QHash<QString, QPersistentModelIndex> kept;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QString id = model.data(model.index(i), StationCardModel::StationIdRole).toString();
+        if (!kept.contains(id)) kept.insert(id, QPersistentModelIndex(model.index(i)));
+    }
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy counted(&model, &StationCardModel::countChanged);
+
+    model.setRows(rowsOf(after, QStringLiteral("neu")));
+    QCOMPARE(idsOf(model), after);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(counted.count(), rowsOf(before).size() == rowsOf(after).size() ? 0 : 1);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (!after.split(u' ').contains(it.key())) continue;
+        QVERIFY2(it.value().isValid(), qPrintable(it.key()));
+        QCOMPARE(it.value().data(StationCardModel::StationIdRole).toString(), it.key());
+        QCOMPARE(it.value().data(StationCardModel::Line1Role).toString(), QStringLiteral("neu"));
+    }
+    // Only the rows that stayed had values to change, and only their first line.
+    int kinds = 0;
+    for (const QList<QVariant>& args : std::as_const(changed)) {
+        QCOMPARE(args.at(2).value<QList<int>>(), QList<int>{StationCardModel::Line1Role});
+        ++kinds;
+    }
+    QVERIFY(kinds <= kept.size());
+
+    // The same list again changes nothing.
+    changed.clear();
+    model.setRows(rowsOf(after, QStringLiteral("neu")));
+    QCOMPARE(changed.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStationCard)

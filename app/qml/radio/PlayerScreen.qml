@@ -220,31 +220,63 @@ AnimatedGlowBackground {
                 }
             }
 
-            // The station grid: 4 / 3 / 2 columns, cells 0.74 as wide as high.
-            Grid {
+            // The station grid: 4 / 3 / 2 columns, cells 0.74 as wide as high, the
+            // extras tile in the cell after the last card. Cards exist only for the rows
+            // the list shows and a row or two around them: the view inside keeps to the
+            // part of the grid that lies in the list's viewport and scrolls along with it.
+            Item {
                 id: grid
                 objectName: "stationGrid"
                 readonly property bool shown: st.stationArea === PlayerScreenState.Grid
                 visible: shown
                 width: parent.width
-                height: shown ? implicitHeight : 0
-                columns: st.columnsFor(width)
-                columnSpacing: Theme.space14
-                rowSpacing: Theme.space14
-                readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+                height: shown ? rowCount * (cellHeight + spacing) - spacing : 0
+                readonly property int columns: st.columnsFor(width)
+                readonly property real spacing: Theme.space14
+                readonly property real cellWidth: (width - (columns - 1) * spacing) / columns
                 readonly property real cellHeight: cellWidth / 0.74
+                readonly property int rowCount: Math.ceil((st.cards.count + 1) / columns)
+                // The viewport's top within the grid (the list's content has no offset).
+                readonly property real viewportTop: list.contentY - y - content.y
 
-                Repeater {
+                GridView {
+                    id: view
+                    objectName: "stationView"
+                    // The cell holds the card and the spacing after it; a hair wider, so
+                    // that rounding never costs the last column.
+                    width: grid.width + grid.spacing + 0.5
+                    height: Math.min(list.height, grid.height)
+                    y: Math.max(0, Math.min(grid.viewportTop, grid.height - height))
+                    cellWidth: grid.cellWidth + grid.spacing
+                    cellHeight: grid.cellHeight + grid.spacing
+                    cacheBuffer: 2 * cellHeight
+                    interactive: false
+                    keyNavigationEnabled: false
+                    highlightFollowsCurrentItem: false
+                    currentIndex: -1
                     model: st.cards
+                    onYChanged: follow()
+                    onOriginYChanged: follow()
+                    onContentYChanged: follow()
+                    function follow() {
+                        if (contentY !== y + originY) contentY = y + originY
+                    }
                     delegate: StationCard {
                         width: grid.cellWidth
                         height: grid.cellHeight
+                        // Its artwork is painted while the card is in the list's viewport.
+                        readonly property real gridTop: y - view.originY
+                        artShown: gridTop + height > grid.viewportTop
+                                  && gridTop < grid.viewportTop + list.height
                         onTapped: st.playStationById(stationId)
                         onHeartTapped: st.toggleFavourite(stationId)
                     }
                 }
                 ExtrasTile {
                     objectName: "extrasTile"
+                    readonly property int cell: st.cards.count
+                    x: (cell % grid.columns) * (grid.cellWidth + grid.spacing)
+                    y: Math.floor(cell / grid.columns) * (grid.cellHeight + grid.spacing)
                     width: grid.cellWidth
                     height: grid.cellHeight
                     onTapped: screen.openExtras()

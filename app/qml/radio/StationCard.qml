@@ -20,6 +20,10 @@ Item {
     required property string line2
     required property int action
 
+    // Whether the artwork is painted; a card the list keeps ready outside its
+    // viewport holds no pixels for it.
+    property bool artShown: true
+
     signal tapped
     signal heartTapped
 
@@ -77,17 +81,14 @@ Item {
             StationArtPainter {
                 objectName: "art"
                 anchors.fill: parent
+                visible: card.artShown
+                asynchronous: true
                 stationId: card.stationId
                 t: 0
                 artOpacity: card.artOpacity
                 cornerRadius: Theme.cardRadius - 1.5
-            }
-            Rectangle {
-                anchors.fill: parent
-                gradient: Gradient {
-                    GradientStop { position: 0.45; color: Theme.alpha(Theme.window, 0) }
-                    GradientStop { position: 1.0; color: Theme.alpha(Theme.window, 0.85) }
-                }
+                // The name and genre read on the artwork's lower part.
+                fadeColor: Theme.alpha(Theme.window, 0.85)
             }
             Pill {
                 objectName: "badge"

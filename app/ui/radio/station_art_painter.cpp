@@ -2,9 +2,13 @@
 
 #include "ui/shared/repaint.h"
 
+#include <QCoreApplication>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +18,19 @@ namespace olvani {
 
 namespace {
 constexpr double kTau = 2.0 * std::numbers::pi;
+
+// The worker threads of the cards' artwork: two, so that a row of cards coming into
+// view is painted in about half the time of one after the other, and apart from the
+// global pool, which the raster engine keeps to itself.
+QThreadPool& artPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *pool;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- StationArtPainter
@@ -60,14 +77,89 @@ void StationArtPainter::setRoundBottom(bool round) {
     emit cornerRadiusChanged();
 }
 
+void StationArtPainter::setFadeColor(const QColor& color) {
+    if (color == _fade) return;
+    _fade = color;
+    update();
+    emit fadeColorChanged();
+}
+
+void StationArtPainter::setAsynchronous(bool asynchronous) {
+    if (asynchronous == _asynchronous) return;
+    _asynchronous = asynchronous;
+    update();
+    emit asynchronousChanged();
+}
+
+StationArtPainter::Look StationArtPainter::_look(QSize pixels, qreal dpr) const {
+    return {pixels, dpr, _art, _t, _opacity, _cornerRadius, _roundBottom, _fade.rgba()};
+}
+
 void StationArtPainter::paint(QPainter* painter) {
-    if (_cornerRadius > 0) {
+    paintLook(*painter, QSizeF(width(), height()), _look({}, 1));
+}
+
+void StationArtPainter::paintLook(QPainter& painter, QSizeF size, const Look& look) {
+    const QRectF box(QPointF(0, 0), size);
+    const double w = box.width(), h = box.height();
+    if (look.cornerRadius > 0) {
         QPainterPath clip;
-        const double below = _roundBottom ? 0 : _cornerRadius;
-        clip.addRoundedRect(QRectF(0, 0, width(), height() + below), _cornerRadius, _cornerRadius);
-        painter->setClipPath(clip);
+        const double below = look.roundBottom ? 0 : look.cornerRadius;
+        clip.addRoundedRect(QRectF(0, 0, w, h + below), look.cornerRadius, look.cornerRadius);
+        painter.setClipPath(clip);
     }
-    paintArt(*painter, QRectF(0, 0, width(), height()), _art, _t, _opacity);
+    paintArt(painter, box, look.art, look.t, look.opacity);
+    if (qAlpha(look.fade) > 0) {
+        QLinearGradient fade(QPointF(0, 0.45 * h), QPointF(0, h));
+        fade.setColorAt(0.0, QColor::fromRgba(look.fade & 0x00FFFFFF));
+        fade.setColorAt(1.0, QColor::fromRgba(look.fade));
+        painter.fillRect(QRectF(0, 0.45 * h, w, 0.55 * h), fade);
+    }
+}
+
+QImage StationArtPainter::render(const Look& look) {
+    QImage image(look.pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(look.dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    paintLook(painter, QSizeF(look.pixels) / look.dpr, look);
+    return image;
+}
+
+QImage StationArtPainter::heldImage(QSize pixels, qreal dpr) const {
+    if (!_asynchronous) return {};
+    const Look look = _look(pixels, dpr);
+    if (_readyLook == look) return _ready;
+    if (_pendingLook == look) return {};
+    _pendingLook = look;
+    QPointer<StationArtPainter> self(const_cast<StationArtPainter*>(this));
+    artPool().start([self, look] {
+        QImage image = render(look);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, look, image = std::move(image)] {
+                if (!self || self->_pendingLook != look) return;  // gone, or a newer look
+                self->_pendingLook.reset();
+                self->_ready = image;
+                self->_readyLook = look;
+                self->update();
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+void StationArtPainter::itemChange(ItemChange change, const ItemChangeData& value) {
+    // Hidden: the item lets go of its pixels (the texture still shown keeps its own
+    // reference until the scene graph drops it).
+    if (change == ItemVisibleHasChanged && !value.boolValue) {
+        _ready = QImage();
+        _readyLook.reset();
+        _pendingLook.reset();
+    }
+    PaintedItem::itemChange(change, value);
 }
 
 void StationArtPainter::paintArt(QPainter& painter, const QRectF& rect, const StationArt& art,

@@ -1,5 +1,7 @@
 #include "ui/radio/station_card_model.h"
 
+#include <QSet>
+
 namespace olvani {
 
 namespace {
@@ -75,25 +77,73 @@ int StationCardModel::indexOf(const QString& id) const {
 }
 
 void StationCardModel::setRows(const QList<StationCardRow>& rows) {
-    bool sameIds = rows.size() == _rows.size();
-    for (qsizetype i = 0; sameIds && i < rows.size(); ++i)
-        sameIds = rows[i].stationId == _rows[i].stationId;
-    if (!sameIds) {
-        const bool countChanges = rows.size() != _rows.size();
-        beginResetModel();
-        _rows = rows;
-        endResetModel();
-        if (countChanges) emit countChanged();
-        return;
+    const qsizetype before = _rows.size();
+
+    // The rows of stations that are gone leave, each run of them at once.
+    QSet<QString> wanted;
+    wanted.reserve(rows.size());
+    for (const StationCardRow& row : rows) wanted.insert(row.stationId);
+    for (qsizetype last = _rows.size() - 1; last >= 0;) {
+        if (wanted.contains(_rows[last].stationId)) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && !wanted.contains(_rows[first - 1].stationId)) --first;
+        beginRemoveRows({}, int(first), int(last));
+        _rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
     }
+
+    // Then in the new order: a row in its place is updated, one found further down moves up
+    // (its card goes along), new stations come in, each run of them at once.
+    QSet<QString> held;
+    held.reserve(_rows.size());
+    for (const StationCardRow& row : std::as_const(_rows)) held.insert(row.stationId);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == _rows[i]) continue;
-        QList<int> roles;
-        for (int role = StationIdRole; role <= ActionRole; ++role)
-            if (valueOf(rows[i], role) != valueOf(_rows[i], role)) roles << role;
-        _rows[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)), roles);
+        const QString& id = rows[i].stationId;
+        if (i < _rows.size() && _rows[i].stationId == id) {
+            _update(i, rows[i]);
+            continue;
+        }
+        qsizetype from = -1;
+        if (held.contains(id))
+            for (qsizetype j = i + 1; j < _rows.size() && from < 0; ++j)
+                if (_rows[j].stationId == id) from = j;
+        if (from >= 0) {
+            beginMoveRows({}, int(from), int(from), {}, int(i));
+            _rows.move(from, i);
+            endMoveRows();
+            _update(i, rows[i]);
+            continue;
+        }
+        qsizetype last = i;
+        while (last + 1 < rows.size() && !held.contains(rows[last + 1].stationId)) ++last;
+        beginInsertRows({}, int(i), int(last));
+        for (qsizetype k = i; k <= last; ++k) {
+            _rows.insert(k, rows[k]);
+            held.insert(rows[k].stationId);
+        }
+        endInsertRows();
+        i = last;
     }
+    // What is left below (a station listed twice before) leaves too.
+    if (_rows.size() > rows.size()) {
+        beginRemoveRows({}, int(rows.size()), int(_rows.size() - 1));
+        _rows.resize(rows.size());
+        endRemoveRows();
+    }
+    if (_rows.size() != before) emit countChanged();
+}
+
+void StationCardModel::_update(qsizetype i, const StationCardRow& row) {
+    if (row == _rows[i]) return;
+    QList<int> roles;
+    for (int role = StationIdRole; role <= ActionRole; ++role)
+        if (valueOf(row, role) != valueOf(_rows[i], role)) roles << role;
+    _rows[i] = row;
+    emit dataChanged(index(int(i)), index(int(i)), roles);
 }
 
 }  // namespace olvani

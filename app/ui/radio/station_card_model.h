@@ -1,6 +1,8 @@
-// The rows of the station grid, one StationCardRow per station. Unchanged rows
-// are left alone on an update, so the cards keep their painted artwork between
-// polls; a changed row reports only the roles that changed.
+// The rows of the station grid, one StationCardRow per station. An update is told
+// as the rows that changed: unchanged rows are left alone, so the cards keep their
+// painted artwork between polls; a changed row reports only the roles that
+// changed; stations that come, go or move are inserted, removed or moved, so the
+// other cards stay as they are. The model is never reset.
 #pragma once
 
 #include "ui/radio/station_card.h"
@@ -41,7 +43,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(_rows.size()); }
 
-    // Replaces the rows; rows keep their delegates while the ids stay the same.
+    // Replaces the rows; a station's row keeps its delegate while the station stays listed.
     void setRows(const QList<StationCardRow>& rows);
     const QList<StationCardRow>& rows() const { return _rows; }
     int indexOf(const QString& id) const;
@@ -50,6 +52,8 @@ signals:
     void countChanged();
 
 private:
+    void _update(qsizetype i, const StationCardRow& row);
+
     QList<StationCardRow> _rows;
 };
 

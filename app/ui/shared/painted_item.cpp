@@ -49,6 +49,12 @@ QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         _image = QImage();
         return nullptr;
     }
+    QImage image = heldImage(pixels, dpr);
+    if (image.isNull() && paintsLater()) {
+        // What is shown stays (stretched to the new size) until the pixels are there.
+        if (node) node->setRect(QRectF(0, 0, width(), height()));
+        return node;
+    }
     // The texture shown so far goes before the repaint: it shares the image
     // painted last time, which the repaint then reuses in place instead of
     // copying it. Nothing is drawn before the node gets its new texture below.
@@ -57,7 +63,6 @@ QSGNode* PaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->setOwnsTexture(false);
         delete shown;
     }
-    QImage image = heldImage(pixels, dpr);
     if (image.isNull()) {
         paintInto(_image, pixels, dpr);
         image = _image;

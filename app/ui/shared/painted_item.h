@@ -35,13 +35,18 @@ public:
     void setOpaquePainting(bool opaque);
 
     // Whether the item keeps painted pixels of its own now.
-    bool holdsPixels() const { return !_image.isNull(); }
+    virtual bool holdsPixels() const { return !_image.isNull(); }
 
 protected:
     // The item's pixels at `pixels` and `dpr` when it already holds them in an
     // image of its own: the scene graph then shares that image instead of a
-    // painted copy. A null image (the default) makes it call paint().
+    // painted copy. A null image (the default) makes it call paint(), unless
+    // paintsLater() says the pixels are on their way.
     virtual QImage heldImage(QSize pixels, qreal dpr) const;
+    // Whether the pixels come later, painted elsewhere, when heldImage() has none
+    // yet: the item then keeps showing what it showed (nothing at first) and
+    // calls update() once they are there.
+    virtual bool paintsLater() const { return false; }
 
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;

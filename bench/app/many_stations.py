@@ -1,0 +1,284 @@
+"""How the radio tab copes with a long station list; run it through bench/app/many_stations.sh.
+
+One start of the app (as scripts/run starts it: no renderer override) against the network
+that many_stations.sh started, which serves --count stations. Frames are the X DAMAGE events
+on the app's window, rectangles that arrive together making one frame; input is real X input
+(XTest). Left alone the tab repaints only its slow effects (the glow, the pulsing dots) a few
+times a second, so to see every frame the app could not draw, the list is kept moving while
+the load and the refresh are timed: the mouse wheel turns three notches down and three up,
+one every 16 ms, over the list's left margin. Figures:
+
+  load      longest gap between two frames from the window's first frame until the list
+            has loaded and settled (--load-window seconds), the wheel turning
+  rss       resident size once the list has loaded and settled
+  refresh   longest gap between frames in the 2 s after Ctrl+R, the wheel turning (worst of
+            --refreshes)
+  scroll    longest gap between frames while the whole list scrolls down, one wheel notch
+            every 16 ms, until it stands still at the end (--still seconds), and the time
+            it took
+  rss_end   resident size after the scroll
+
+`--table FILE...` prints the figures of several runs side by side.
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import threading
+import time
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from desktop import Desktop, Process, window_origin  # noqa: E402
+from Xlib import X, XK, display  # noqa: E402
+from Xlib.ext import damage, xtest  # noqa: E402
+
+RENDER_OVERRIDES = ("QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "QT_QPA_PLATFORM")
+NOTCH = 0.016  # seconds between two wheel notches
+SAME_FRAME = 0.004  # rectangles closer than this belong to one frame
+# Mean change of a pixel's channels (0-255) between two looks at the list that still counts
+# as standing: the glow behind it drifts slowly.
+STILL_DIFF = 1.5
+
+
+def say(*args):
+    print("[bench]", *args, file=sys.stderr, flush=True)
+
+
+def longest_gap(times):
+    gaps = [b - a for a, b in zip(times, times[1:])]
+    return max(gaps) if gaps else None
+
+
+def longest_gap_start(times):
+    """Seconds from the first frame to the start of the longest gap."""
+    gaps = [(b - a, a) for a, b in zip(times, times[1:])]
+    return max(gaps)[1] - times[0] if gaps else None
+
+
+class AreaRecorder:
+    """The frames of one window as (arrival time, pixels repainted)."""
+
+    def __init__(self, wid):
+        self.d = display.Display()
+        self.d.damage_query_version()
+        self.window = self.d.create_resource_object("window", int(wid))
+        self.window.damage_create(damage.DamageReportRawRectangles)
+        self.d.flush()
+        self._rects = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        while True:
+            try:
+                event = self.d.next_event()
+            except Exception:  # the connection closed
+                return
+            area = getattr(event, "area", None)
+            if area is not None:
+                with self._lock:
+                    self._rects.append((time.monotonic(), area.width * area.height))
+
+    def frames(self, since=0.0, until=float("inf")):
+        """[(time of the first rectangle, pixels)] of the frames between two moments."""
+        with self._lock:
+            rects = [(t, a) for t, a in self._rects if since <= t <= until]
+        out = []
+        for t, a in rects:
+            if out and t - out[-1][2] <= SAME_FRAME:
+                out[-1][1] += a
+                out[-1][2] = t
+            else:
+                out.append([t, a, t])
+        return [(t, a) for t, a, _ in out]
+
+    def close(self):
+        try:
+            self.d.close()
+        except Exception:
+            pass
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.desktop = Desktop()
+        self.d = self.desktop.d
+        self._jiggling = None
+
+    def _keys(self, *names):
+        """Presses the keys in order, then releases them in reverse (a chord such as Ctrl+R)."""
+        codes = [self.d.keysym_to_keycode(XK.string_to_keysym(n)) for n in names]
+        for c in codes:
+            xtest.fake_input(self.d, X.KeyPress, c)
+        for c in reversed(codes):
+            xtest.fake_input(self.d, X.KeyRelease, c)
+        self.d.sync()
+
+    def _wheel(self, button, d=None):
+        d = d or self.d
+        xtest.fake_input(d, X.ButtonPress, button)
+        xtest.fake_input(d, X.ButtonRelease, button)
+        d.sync()
+
+    def _jiggle(self, stop):
+        d = display.Display()  # a connection of its own: this runs beside the main thread
+        while not stop.is_set():
+            for button in (5, 5, 5, 4, 4, 4):
+                self._wheel(button, d)
+                time.sleep(NOTCH)
+        d.close()
+
+    def start_jiggle(self):
+        stop = threading.Event()
+        thread = threading.Thread(target=self._jiggle, args=(stop,), daemon=True)
+        thread.start()
+        self._jiggling = (stop, thread)
+
+    def stop_jiggle(self):
+        stop, thread = self._jiggling
+        stop.set()
+        thread.join()
+        time.sleep(0.5)  # the list comes to rest
+
+    def run(self):
+        out = {"count": self.args.count}
+        env = {k: v for k, v in os.environ.items() if k not in RENDER_OVERRIDES}
+        log = open(os.path.join(self.args.runtime, f"app-{self.args.count}.log"), "w")
+        proc = subprocess.Popen([self.args.app], env=env, stdout=log, stderr=subprocess.STDOUT)
+        stats = Process(proc.pid)
+        try:
+            wid = self.desktop.find_window(proc.pid)
+            recorder = AreaRecorder(wid)
+            ox, oy = window_origin(wid)
+            # The pointer rests on the list's left margin, over no card.
+            self.desktop.move(ox + 6, oy + 420)
+            self.start_jiggle()
+            time.sleep(self.args.load_window)
+            self.stop_jiggle()
+            shown = [t for t, _ in recorder.frames()]
+            out["load_gap"] = longest_gap(shown)
+            out["load_gap_at"] = longest_gap_start(shown)
+            out["load_frames"] = len(shown)
+            time.sleep(1.0)
+            out["rss"] = stats.status_kb("VmRSS") / 1024
+            say(f"{self.args.count} stations: {len(shown)} frames at load, longest gap"
+                f" {fmt_ms(out['load_gap'])} {out['load_gap_at'] or 0:.2f} s after the first,"
+                f" RSS {out['rss']:.1f} MB")
+
+            gaps = []
+            for _ in range(self.args.refreshes):
+                self.start_jiggle()
+                time.sleep(0.3)
+                since = time.monotonic()
+                self._keys("Control_L", "r")
+                time.sleep(2.0)
+                gaps.append(longest_gap([t for t, _ in recorder.frames(since)]))
+                self.stop_jiggle()
+            out["refresh_gap"] = max((g for g in gaps if g is not None), default=None)
+            say(f"{self.args.count} stations: Ctrl+R gaps " + " ".join(fmt_ms(g) for g in gaps))
+
+            out.update(self._scroll(recorder, stats, (ox, oy)))
+            time.sleep(1.0)
+            out["rss_end"] = stats.status_kb("VmRSS") / 1024
+            say(f"{self.args.count} stations: scroll longest gap {fmt_ms(out['scroll_gap'])}"
+                f" over {out['scroll_seconds']:.1f} s, RSS after {out['rss_end']:.1f} MB")
+            recorder.close()
+        finally:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+            log.close()
+        return out
+
+    def _scroll(self, recorder, stats, origin):
+        """Wheels down until the list stops moving (a strip across it looks the same over
+        --still seconds but for the slow effects); the frames until then count."""
+        ox, oy = origin
+        strip = (ox + 40, oy + 300, self.desktop.width - 80, 300)
+        since = time.monotonic()
+        deadline = since + self.args.scroll_limit
+        peak = 0
+        last = self.desktop.patch(*strip).astype(np.int16)
+        last_move = next_look = since
+        while time.monotonic() < deadline:
+            self._wheel(5)
+            time.sleep(NOTCH)
+            now = time.monotonic()
+            peak = max(peak, stats.status_kb("VmRSS"))
+            if now < next_look:
+                continue
+            next_look = now + 0.2
+            seen = self.desktop.patch(*strip).astype(np.int16)
+            if np.abs(seen - last).mean() > STILL_DIFF:
+                last_move = now
+            elif now - last_move > self.args.still:
+                break
+            last = seen
+        every = [t for t, _ in recorder.frames(since, last_move)]
+        return {"scroll_gap": longest_gap(every), "scroll_seconds": last_move - since,
+                "scroll_frames": len(every), "rss_scroll_peak": peak / 1024}
+
+
+def fmt_ms(v):
+    return "-" if v is None else f"{v * 1000:.0f} ms"
+
+
+def table(paths):
+    runs = []
+    for p in paths:
+        with open(p) as f:
+            runs.append(json.load(f))
+    rows = [
+        ("longest frame gap at load", "load_gap", fmt_ms),
+        ("  it began after the first frame", "load_gap_at", lambda v: f"{v:.2f} s"),
+        ("frames in the load window", "load_frames", str),
+        ("RSS after load", "rss", lambda v: f"{v:.1f} MB"),
+        ("longest frame gap after Ctrl+R", "refresh_gap", fmt_ms),
+        ("longest frame gap while scrolling to the end", "scroll_gap", fmt_ms),
+        ("frames while scrolling", "scroll_frames", str),
+        ("scrolling to the end took", "scroll_seconds", lambda v: f"{v:.1f} s"),
+        ("peak RSS while scrolling", "rss_scroll_peak", lambda v: f"{v:.1f} MB"),
+        ("RSS after the scroll", "rss_end", lambda v: f"{v:.1f} MB"),
+    ]
+    head = ["figure"] + [f"{r['count']} stations" for r in runs]
+    lines = [head] + [[name] + [("-" if r.get(key) is None else f(r[key])) for r in runs]
+                      for name, key, f in rows]
+    widths = [max(len(line[i]) for line in lines) for i in range(len(head))]
+    for line in lines:
+        print("  ".join(c.ljust(w) if i == 0 else c.rjust(w)
+                        for i, (c, w) in enumerate(zip(line, widths))))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--table", nargs="+")
+    p.add_argument("--app")
+    p.add_argument("--runtime")
+    p.add_argument("--count", type=int)
+    p.add_argument("--out")
+    p.add_argument("--load-window", type=float, default=6.0)
+    p.add_argument("--refreshes", type=int, default=3)
+    p.add_argument("--scroll-limit", type=float, default=90.0)
+    p.add_argument("--still", type=float, default=1.0)
+    args = p.parse_args()
+    if args.table:
+        table(args.table)
+        return
+    out = Run(args).run()
+    with open(args.out, "w") as f:
+        json.dump(out, f)
+
+
+if __name__ == "__main__":
+    main()
