@@ -301,7 +301,9 @@ struct AudioPlayer::Private {
                 onError(message);
                 break;
             case GST_MESSAGE_ELEMENT:
+                // The server's answer: its status for the log, and the end of a race.
                 readHttpAnswer(message, answer);
+                if (loaded && StreamRace::isAnswer(message)) race.answered();
                 break;
             case GST_MESSAGE_WARNING: {
                 GError* error = nullptr;
@@ -356,9 +358,6 @@ struct AudioPlayer::Private {
                 break;
             case GST_MESSAGE_LATENCY:
                 gst_bin_recalculate_latency(GST_BIN(playbin));
-                break;
-            case GST_MESSAGE_ELEMENT:
-                if (loaded && StreamRace::isAnswer(message)) race.answered();
                 break;
             default:
                 break;
