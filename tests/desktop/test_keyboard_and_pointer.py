@@ -186,10 +186,8 @@ class KeyboardAndPointer(DesktopTestCase):
         r, b = strip[:, :, 0].mean(), strip[:, :, 2].mean()
         return "pink" if r > b else "violet"
 
-    # A known fault whose mend is on its way (the cards follow the player's state through the
-    # one radio session): the card keeps the active frame. Drop the mark once this passes; an
-    # unexpected success fails the run.
-    @unittest.expectedFailure
+    # The cards follow the player's state through the one radio session: after a pause while
+    # connecting the card no longer shows the active frame.
     def test_a_card_after_a_pause_while_connecting_shows_idle(self):
         self.session.network_ctl("stop-source", "pop")
         try:
