@@ -146,6 +146,13 @@ struct AudioPlayer::Private {
     std::vector<Waiter> waiters;
     StreamRace race;
 
+    // A stream opened ahead of a likely start (preconnect()): prerolled in PAUSED, so it
+    // holds the first audio and reads no further than its queue. Its bus keeps every message
+    // until a start takes it over, which then reads them as its own.
+    GstElement* preconnected = nullptr;
+    QString preconnectedUrl;
+    quint64 preconnectRound = 0;  // tells an error of a closed one from the current one's
+
     explicit Private(AudioPlayer* owner)
         : q(owner),
           race(owner, {.makeRacer = [this] { return makeRacer(); },
@@ -242,6 +249,82 @@ struct AudioPlayer::Private {
         }
         // It was sent to PAUSED only; a start asked for meanwhile goes on with it.
         if (loaded && target == GST_STATE_PLAYING) setState(GST_STATE_PLAYING);
+    }
+
+    // A failed pre-connect is closed, so that the start that follows connects afresh instead
+    // of taking over its error.
+    static GstBusSyncReply onPreconnectMessage(GstBus*, GstMessage* message, gpointer data) {
+        if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return GST_BUS_PASS;
+        auto* tag = static_cast<std::pair<Private*, quint64>*>(data);
+        Private* d = tag->first;
+        const quint64 round = tag->second;
+        QMetaObject::invokeMethod(
+            d->q,
+            [d, round] {
+                if (round != d->preconnectRound || !d->preconnected) return;
+                qCInfo(lcAudio) << "stream: the pre-connected stream failed and is closed";
+                d->closePreconnect();
+            },
+            Qt::QueuedConnection);
+        return GST_BUS_DROP;
+    }
+
+    void openPreconnect(const QString& address) {
+        closePreconnect();
+        preconnected = newPlaybin();
+        applySink(preconnected);
+        g_object_set(preconnected, "uri", QUrl(address).toEncoded().constData(), nullptr);
+        preconnectedUrl = address;
+        ++preconnectRound;
+        GstBus* preBus = gst_element_get_bus(preconnected);
+        gst_bus_set_sync_handler(
+            preBus, &Private::onPreconnectMessage,
+            new std::pair<Private*, quint64>(this, preconnectRound),
+            [](gpointer tag) { delete static_cast<std::pair<Private*, quint64>*>(tag); });
+        gst_object_unref(preBus);
+        gst_element_set_state(preconnected, GST_STATE_PAUSED);
+    }
+
+    // Hands the pre-connected pipeline over; its bus has no handler any more.
+    GstElement* takePreconnect() {
+        GstElement* pipeline = std::exchange(preconnected, nullptr);
+        preconnectedUrl.clear();
+        if (!pipeline) return nullptr;
+        GstBus* preBus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(preBus, nullptr, nullptr, nullptr);
+        gst_object_unref(preBus);
+        return pipeline;
+    }
+
+    void closePreconnect() {
+        GstElement* pipeline = takePreconnect();
+        if (!pipeline) return;
+        GstBus* preBus = gst_element_get_bus(pipeline);
+        gst_bus_set_flushing(preBus, TRUE);
+        gst_object_unref(preBus);
+        retire(pipeline);
+    }
+
+    // The start takes over the pre-connected pipeline in place of the fresh one: what its
+    // bus holds (state changes, the server's answer, preroll) is read now, as if it had been
+    // the pipeline all along. Returns whether the server has answered it already.
+    bool adoptPreconnect() {
+        GstElement* pipeline = takePreconnect();
+        detachPipeline();
+        retire(std::exchange(playbin, pipeline));
+        ++generation;
+        used = true;
+        g_object_set(playbin, "volume", volume, nullptr);
+        attachBus();
+        bool answered = false;
+        while (loaded) {
+            GstMessage* message = gst_bus_pop(bus);
+            if (!message) break;
+            answered = answered || StreamRace::isAnswer(message);
+            handle(message);
+            gst_message_unref(message);
+        }
+        return answered;
     }
 
     // Stops listening to the pipeline; messages it still holds are dropped.
@@ -587,6 +670,7 @@ AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), d(std::make_unique<
 AudioPlayer::~AudioPlayer() {
     ++d->generation;
     d->race.end();
+    d->closePreconnect();
     d->detachPipeline();
     gst_element_set_state(d->playbin, GST_STATE_NULL);
     gst_object_unref(d->playbin);
@@ -626,10 +710,17 @@ QFuture<void> AudioPlayer::Private::load() {
         return QtFuture::makeExceptionalFuture(
             std::make_exception_ptr(PlayerException(kInvalidUrl, message)));
     }
-    applySink(playbin);
-    g_object_set(playbin, "uri", parsed.toEncoded().constData(), nullptr);
     loaded = true;
     target = GST_STATE_PAUSED;
+    if (preconnected && preconnectedUrl == url) {
+        qCInfo(lcAudio) << "stream: starts from the pre-connected stream";
+        QFuture<void> prepared = wait(Kind::load);
+        if (!adoptPreconnect() && loaded) race.begin();
+        update();
+        return prepared;
+    }
+    applySink(playbin);
+    g_object_set(playbin, "uri", parsed.toEncoded().constData(), nullptr);
     QFuture<void> prepared = wait(Kind::load);
     // The network request starts first; those who follow the state come after it.
     race.begin();
@@ -673,6 +764,25 @@ QFuture<void> AudioPlayer::setVolume(double volume) {
         emit volumeChanged(volume);
     }
     return QtFuture::makeReadyFuture();
+}
+
+void AudioPlayer::preconnect(const QString& url) {
+    if (url == d->preconnectedUrl) return;
+    if (d->loaded && url == d->url) return;
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty()) {
+        d->closePreconnect();
+        return;
+    }
+    d->openPreconnect(url);
+}
+
+void AudioPlayer::closePreconnect() {
+    d->closePreconnect();
+}
+
+QString AudioPlayer::preconnectedUrl() const {
+    return d->preconnectedUrl;
 }
 
 double AudioPlayer::volume() const {

@@ -94,6 +94,17 @@ public:
     // Why the last stream ended or failed: its fault and a log line naming it.
     const StreamFailure& lastFailure() const;
 
+    // Opens `url` beside the current stream and buffers it without output, so that a later
+    // setUrl(url) starts from that buffer instead of connecting. One such stream at a time:
+    // another address replaces it. Nothing happens for the address that is loaded. What it
+    // reads is bounded by the pipeline's queue; the rest waits in the connection, which the
+    // server stops filling once it is full.
+    void preconnect(const QString& url);
+    // Closes the pre-connected stream, if any.
+    void closePreconnect();
+    // The address of the pre-connected stream; empty without one.
+    QString preconnectedUrl() const;
+
     // The player-state stream: calls `listener` at once with the current
     // state, then on every change, until `context` dies or the returned
     // connection is disconnected.

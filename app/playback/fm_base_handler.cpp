@@ -109,11 +109,12 @@ QFuture<void> FmBaseHandler::_start(const QString& url) {
         // Stop and load at once, and while the stream is on its way ask for play as
         // well: the pipeline then goes on from preroll to sound by itself instead of
         // waiting for this thread between the two (the first sound of a click depends
-        // on it). A listener who pauses during the load turns that request back.
+        // on it). A listener who pauses during the load turns that request back. A stream
+        // connected ahead may be ready at once.
         _player->stop();
         QFuture<void> loaded = _player->setUrl(url);
         QFuture<void> playing = QtFuture::makeReadyFuture();
-        if (wantPlaying && _player->processingState() == ProcessingState::loading)
+        if (wantPlaying && _player->processingState() != ProcessingState::idle)
             playing = _player->play();
         started = loaded
                       .then(this,

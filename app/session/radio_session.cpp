@@ -1,9 +1,11 @@
 #include "session/radio_session.h"
 
 #include "core/station_step.h"
+#include "data/local_prefs.h"
 #include "playback/fm_base_handler.h"
 
 #include <QLoggingCategory>
+#include <QNetworkInformation>
 
 #include <algorithm>
 
@@ -15,6 +17,8 @@ namespace {
 
 RadioSession* s_instance = nullptr;
 
+const QString preconnectKey = QStringLiteral("preconnectStations");
+
 }  // namespace
 
 RadioSession::RadioSession(FmBaseHandler* handler, LiveRadioConfig config, QObject* parent)
@@ -24,6 +28,18 @@ RadioSession::RadioSession(FmBaseHandler* handler, LiveRadioConfig config, QObje
     else
         s_instance = this;
     connect(_service, &LiveRadioService::changed, this, &RadioSession::_onServiceChanged);
+    _restTimer.setSingleShot(true);
+    _restTimer.setTimerType(Qt::PreciseTimer);
+    connect(&_restTimer, &QTimer::timeout, this, [this] { _preconnect(_approachId); });
+    _lingerTimer.setSingleShot(true);
+    _lingerTimer.setTimerType(Qt::PreciseTimer);  // a coarse one fires up to 150 ms early
+    _lingerTimer.setInterval(preconnectLingerMs);
+    connect(&_lingerTimer, &QTimer::timeout, this, &RadioSession::_closePreconnect);
+    LocalPrefs::get(preconnectKey).then(this, [this](OptText stored) {
+        if (_preferenceRead) return;  // set meanwhile: the listener's choice stands
+        _preferenceRead = true;
+        if (stored && *stored == u"false") setPreconnectEnabled(false);
+    });
     if (!_handler) {
         qCWarning(lcSession) << "a radio session without an audio handler plays nothing";
         return;
@@ -136,6 +152,16 @@ RadioSession::Outcome RadioSession::playStationById(const QString& id) {
     if (!station) return Outcome::noStation;
     if (station->availability != Availability::available) return Outcome::notAvailable;
     _userAction();
+    // A stream of it opened ahead is taken over by the start; one of another station stays
+    // until the pointer has left that one.
+    if (_preconnectId == id) {
+        _preconnectId.clear();
+        _lingerTimer.stop();
+    }
+    if (_approachId == id) {
+        _approachId.clear();
+        _restTimer.stop();
+    }
     _service->select(id);
     _setWantPlaying(true);
     _setPlayState(PlayState::buffering);
@@ -215,6 +241,90 @@ void RadioSession::_playSelected() {
     if (playStationById(station->id) == Outcome::notAvailable)
         qCInfo(lcSession).noquote()
             << "the desktop asked to play" << station->id << "which is not available";
+}
+
+}  // namespace olvani
+
+namespace olvani {
+
+void RadioSession::setPreconnectEnabled(bool enabled) {
+    _preferenceRead = true;
+    if (enabled == _preconnectEnabled) return;
+    _preconnectEnabled = enabled;
+    LocalPrefs::set(preconnectKey, enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!_mayPreconnect()) _closePreconnect();
+    emit preconnectEnabledChanged();
+}
+
+void RadioSession::setMetered(bool metered) {
+    if (metered == _metered) return;
+    _metered = metered;
+    qCInfo(lcSession) << (metered ? "the network is metered: no station is connected ahead"
+                                  : "the network is no longer metered");
+    if (!_mayPreconnect()) _closePreconnect();
+}
+
+// Qt's backends that report a metered network (NetworkManager's) are looked for once, when a
+// station is first approached, not at start-up.
+void RadioSession::_watchMetered() {
+    if (_meteredWatched) return;
+    _meteredWatched = true;
+    QNetworkInformation* info = QNetworkInformation::instance();
+    if (!info || !info->supports(QNetworkInformation::Feature::Metered)) {
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Metered))
+            return;
+        info = QNetworkInformation::instance();
+    }
+    if (!info) return;
+    connect(info, &QNetworkInformation::isMeteredChanged, this, &RadioSession::setMetered);
+    setMetered(info->isMetered());
+}
+
+bool RadioSession::_mayPreconnect() const {
+    return _handler && _preconnectEnabled && !_metered;
+}
+
+void RadioSession::approachStation(const QString& id, int restMs) {
+    _watchMetered();
+    if (!_mayPreconnect() || id.isEmpty()) return;
+    if (_preconnectId == id) {
+        _lingerTimer.stop();
+        return;
+    }
+    _approachId = id;
+    _restTimer.start(std::max(0, restMs));
+}
+
+void RadioSession::leaveStation(const QString& id) {
+    if (_approachId == id) {
+        _approachId.clear();
+        _restTimer.stop();
+    }
+    if (_preconnectId == id) _lingerTimer.start();
+}
+
+void RadioSession::_preconnect(QString id) {
+    _approachId.clear();
+    if (!_mayPreconnect()) return;
+    const std::optional<Station> station = _service->stationById(id);
+    if (!station || station->availability != Availability::available) return;
+    // The station that plays (or is on its way) has its stream already.
+    const bool current = _service->selectedId() == id &&
+                         (_playState == PlayState::playing || _playState == PlayState::buffering);
+    if (current) return;
+    _lingerTimer.stop();
+    _preconnectId = id;
+    qCDebug(lcSession) << "connecting ahead:" << id << station->streamUrl;
+    _handler->player()->preconnect(station->streamUrl);
+}
+
+void RadioSession::_closePreconnect() {
+    _lingerTimer.stop();
+    _restTimer.stop();
+    _approachId.clear();
+    if (_preconnectId.isEmpty()) return;
+    _preconnectId.clear();
+    if (_handler) _handler->player()->closePreconnect();
 }
 
 }  // namespace olvani

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -30,6 +31,10 @@ class RadioSession : public QObject {
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     // The sleep timer start-up attached; null without one.
     Q_PROPERTY(olvani::SleepTimer* sleepTimer READ sleepTimer CONSTANT)
+    // "Sender vorladen": a station the listener is about to start is connected ahead
+    // (approachStation). Kept with the preferences; on unless the listener turned it off.
+    Q_PROPERTY(bool preconnectEnabled READ preconnectEnabled WRITE setPreconnectEnabled NOTIFY
+                   preconnectEnabledChanged)
 public:
     // What became of a command that needs a station.
     enum class Outcome {
@@ -85,12 +90,35 @@ public:
     // The timer's targets on this session: the volume, set without counting as the
     // listener's, and the stop.
     SleepTimer::Target sleepTarget();
+    // How long the pointer rests on a station before it is connected ahead, and how long a
+    // station connected ahead stays open once the pointer (or the focus) has left it.
+    static constexpr int defaultRestMs = 150;
+    static constexpr int preconnectLingerMs = 3000;
+
+    // The pointer rests on a station (its card, its play chip, the tuner's card), the
+    // keyboard focus is on its card, or the tuner's needle rests on it: after `restMs` its
+    // stream is opened and buffered without sound, so that starting it plays at once. One
+    // at a time; never for the station that plays or one that is not available, nor while
+    // the setting is off or the network is metered.
+    Q_INVOKABLE void approachStation(const QString& id, int restMs = defaultRestMs);
+    // The pointer or the focus left the station: an open stream of it is closed after
+    // preconnectLingerMs unless the station is started (or approached again) before.
+    Q_INVOKABLE void leaveStation(const QString& id);
+    // The station whose stream is open ahead; empty without one.
+    QString preconnectedId() const { return _preconnectId; }
+
+    bool preconnectEnabled() const { return _preconnectEnabled; }
+    void setPreconnectEnabled(bool enabled);
+    // The network is metered (the desktop reports it through QNetworkInformation): nothing
+    // is connected ahead while it is. Public so that a caller with its own source can feed it.
+    void setMetered(bool metered);
 
 signals:
     void playStateChanged();
     void volumeChanged();
     // The reconnect state or its text changed (the text counts down each second).
     void reconnectChanged();
+    void preconnectEnabledChanged();
 
 private:
     void _subscribeToPlayer();
@@ -102,6 +130,10 @@ private:
     void _step(int direction);
     void _playSelected();
     void _userAction(bool changedVolume = false);
+    bool _mayPreconnect() const;
+    void _preconnect(QString id);  // by value: it may be _approachId, which it clears
+    void _closePreconnect();
+    void _watchMetered();
 
     QPointer<FmBaseHandler> _handler;
     LiveRadioService* _service;
@@ -109,6 +141,15 @@ private:
     bool _started = false;
     QPointer<SleepTimer> _sleepTimer;
     bool _timerSetsVolume = false;
+
+    bool _preconnectEnabled = true;
+    bool _preferenceRead = false;  // the stored setting has been read (or set meanwhile)
+    bool _metered = false;
+    bool _meteredWatched = false;
+    QString _approachId;    // the station the rest timer runs for
+    QString _preconnectId;  // the station whose stream the player holds open ahead
+    QTimer _restTimer;
+    QTimer _lingerTimer;
 };
 
 }  // namespace olvani

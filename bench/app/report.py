@@ -78,13 +78,29 @@ def report(bench, configs):
                 for who in ("app", "mpv"):
                     rows.append((f"  {who}: median / p95 / max", spread(out[f"{who}_{key}"]),
                                  tail_goal))
+        if "hover_stop" in out:
+            fl = median(out.get("floor") or [])
+            for key, text in (("stop", "stopped -> card"), ("switch", "switch")):
+                rows.append((f"click to sound after a 400 ms rest on the card, {text}",
+                             spread(out[f"hover_{key}"]),
+                             "median <= 0.06 s" + (f", p95 <= {fmt(fl + 0.1)}, max <= 1 s"
+                                                   if fl else "")))
+        if out.get("unused"):
+            conns = [c for c, _, _ in out["unused"]]
+            sizes = [b for _, b, _ in out["unused"]]
+            open_s = [t for _, _, t in out["unused"]]
+            rows.append(("unused pre-connect (400 ms rest, then away): bytes received",
+                         f"median {median(sizes) / 1000:.1f} KB, max {max(sizes) / 1000:.1f} KB"
+                         f"  n={len(sizes)}", "<= burst + 3 s (about 115 KB)"))
+            rows.append(("  connections per rest / open until (after the pointer came)",
+                         f"{min(conns)}-{max(conns)} / {spread(open_s)}", "1 / about 3.4 s"))
         # Timed rounds: median, p95 and the worst of the samples.
         for key, text, goal in (
                 ("next", "playerctl next to the next station's sound", "<= 0.25 s"),
                 ("sheet_open", "press on the mini player to the sheet fully open",
                  "<= 0.3 s"),
-                ("tune_in", "Return (tune in) to the station's sound, from stopped",
-                 "<= 0.25 s")):
+                ("tune_in", "Return (tune in) to the station's sound, from stopped, "
+                 "the needle rested 0.5 s", "median <= 0.06 s")):
             if key in out:
                 rows.append((f"{text} (median / p95 / max)", spread(out[key]), goal))
         cpu_rows(out, rows, (("sheet_cpu", "CPU, sheet open, playing"),

@@ -8,7 +8,11 @@ app in the same run. Each renderer configuration gets its own start of the app:
   launch          process start to the first frame on screen that shows the station cards
                   (one sample per start, N starts)
   idle            CPU share of one core, nothing playing, window shown
-  click           click to sound, stopped -> card and playing -> other card, beside mpv
+  click           click to sound, stopped -> card and playing -> other card, beside mpv:
+                  clicked at once (the pointer rests 30 ms, less than the 150 ms after which the
+                  app connects a station ahead) and after the pointer rested 400 ms on the card;
+                  the bytes received (the kernel's count, `ss`) on a connection opened ahead by
+                  a 400 ms rest and not used
   playing         CPU share while a station plays, radio tab visible
   minimised       CPU share while a station plays, window minimised by the window manager
   rss             peak resident memory of the app
@@ -21,7 +25,7 @@ app in the same run. Each renderer configuration gets its own start of the app:
                   sheet is dragged 100 px down and springs back (X DAMAGE on the window)
   tuner           the disc held until the tuner swings in; frame pacing of a fling of the
                   dial; CPU share idle on the ghost station; Return ("tune in") to the tuned
-                  station's sound, from stopped
+                  station's sound, from stopped, after the needle rested 0.5 s on the station
   cores           CPU idle, playing (beside mpv) and with the sheet open, and peak RSS, of
                   starts restricted to 2 cores (taskset) and on all cores, in the same run
 
@@ -321,10 +325,11 @@ class Bench:
         if self.args.verbose:
             say(label, f"RSS {where}: {app.stats.status_kb('VmRSS') / 1024:.1f} MB")
 
-    def click_and_wait(self, station, origin):
-        """Clicks the station's card (the pointer rests there first); seconds to its tone."""
+    def click_and_wait(self, station, origin, rest=0.5):
+        """Clicks the station's card (the pointer rests there `rest` seconds first); seconds
+        to its tone."""
         self.desktop.move(*self._button(station.id, *origin))
-        time.sleep(0.5)
+        time.sleep(rest)
         t0 = self.desktop.click()
         heard = self.monitor.onset(station.freq, t0)
         if self.args.verbose:
@@ -367,14 +372,15 @@ class Bench:
                 return t - t0
         return None
 
-    def _hold_disc(self, origin):
-        """Holds the sheet's disc until the tuner swings in."""
+    def _hold_disc(self, origin, settle=1.5):
+        """Holds the sheet's disc until the tuner opens (the hold completes at 1.5 s, then the
+        page swings in over 0.52 s); waits `settle` seconds after letting go."""
         self.desktop.move(origin[0] + self.DISC[0], origin[1] + self.DISC[1])
         time.sleep(0.3)
         self.desktop.press()
         time.sleep(1.7)
         self.desktop.release()
-        time.sleep(1.5)
+        time.sleep(settle)
 
     def sheet_and_tuner(self, label, out, origin, wid, app, sections):
         d = self.desktop
@@ -417,12 +423,14 @@ class Bench:
             # Tune in, from stopped: the disc held until the tuner swings in (it opens on the
             # first available station), the radio stopped, then Return, which tunes in the
             # station the needle rests on and closes the tuner.
+            # The needle rests on the first available station from the moment the tuner opens
+            # (0.2 s before the hold is let go); Return comes 0.5 s after letting go, once the
+            # page has swung in.
             tuned = []
             for r in range(self.args.rounds):
-                self._hold_disc(origin)
                 playerctl("stop")
                 self.monitor.wait_silence(self.freqs)
-                time.sleep(0.3)
+                self._hold_disc(origin, settle=0.5)
                 t0 = d.tap_key("Return")
                 time.sleep(1.2)
                 levels = {s.freq: self.monitor.steady_level(s.freq) for s in self.stations}
@@ -523,10 +531,15 @@ class Bench:
 
     # -- click to sound --------------------------------------------------------------------------
 
+    # A click without a rest on the card, and one after the pointer rested on it.
+    AT_ONCE = 0.03
+    HOVER = 0.4
+
     def click_rounds(self, label, out, origin):
         fast = [s for s in self.stations if s.bitrate >= 128]
         mpv = self.mpv
         app_stop, app_switch, mpv_stop, mpv_switch, floors = [], [], [], [], []
+        hover_stop, hover_switch = [], []
         first_click = None
         for r in range(self.args.rounds + 1):
             a = fast[r % len(fast)]
@@ -537,9 +550,16 @@ class Bench:
             # The app, stopped -> card a, then playing a -> card b.
             playerctl("stop")
             self.monitor.wait_silence(self.freqs)
-            s1 = self.click_and_wait(a, origin)
+            s1 = self.click_and_wait(a, origin, self.AT_ONCE)
             time.sleep(0.8)
-            s2 = self.click_and_wait(b, origin)
+            s2 = self.click_and_wait(b, origin, self.AT_ONCE)
+            playerctl("stop")
+            self.monitor.wait_silence(self.freqs)
+            # The same after a rest on the card: the app has connected it ahead.
+            self._pointer_away(origin)
+            h1 = self.click_and_wait(a, origin, self.HOVER)
+            time.sleep(0.8)
+            h2 = self.click_and_wait(b, origin, self.HOVER)
             playerctl("stop")
             # mpv on the same mounts.
             mpv.stop()
@@ -554,13 +574,79 @@ class Bench:
             else:
                 app_stop.append(s1)
                 app_switch.append(s2)
+                hover_stop.append(h1)
+                hover_switch.append(h2)
                 mpv_stop.append(m1)
                 mpv_switch.append(m2)
             say(label, f"round {r}: {a.id}->{b.id} app {fmt(s1)} / {fmt(s2)}  "
+                f"after a rest {fmt(h1)} / {fmt(h2)}  "
                 f"mpv {fmt(m1)} / {fmt(m2)}  floor {fmt(floors[-2])} {fmt(floors[-1])}")
         self.floor_samples += floors
         out.update(first_click=first_click, app_stop=app_stop, app_switch=app_switch,
-                   mpv_stop=mpv_stop, mpv_switch=mpv_switch, floor=floors)
+                   mpv_stop=mpv_stop, mpv_switch=mpv_switch, floor=floors,
+                   hover_stop=hover_stop, hover_switch=hover_switch)
+        out["unused"] = self.unused_preconnects(origin, fast)
+
+    def _pointer_away(self, origin):
+        """The pointer on the header, away from every card."""
+        self.desktop.move(origin[0] + 700, origin[1] + 40)
+        time.sleep(0.05)
+
+    def _stream_sockets(self):
+        """Bytes received so far on each open connection to the stream server, by local port
+        (the kernel's count, which includes what waits unread in the socket)."""
+        got = subprocess.run(["ss", "-tinH", "state", "established",
+                              f"( dport = :{self.args.icecast_port} )"],
+                             capture_output=True, text=True, timeout=5).stdout
+        sockets, port = {}, None
+        for line in got.splitlines():
+            fields = line.split()
+            if not fields:
+                continue
+            if not line[0].isspace():  # the socket's line; its details follow, indented
+                port = fields[2].rsplit(":", 1)[1] if len(fields) >= 4 else None
+                if port:
+                    sockets.setdefault(port, 0)
+                continue
+            for f in fields:
+                if f.startswith("bytes_received:") and port:
+                    sockets[port] = int(f.split(":", 1)[1])
+        return sockets
+
+    def unused_preconnects(self, origin, fast, rounds=10):
+        """From stopped, the pointer rests 400 ms on a card and leaves: bytes received on the
+        connection that opened, and how long it stayed open. mpv is stopped meanwhile, so the
+        only connections to the stream server are the app's."""
+        results = []
+        for r in range(rounds):
+            st = fast[r % len(fast)]
+            playerctl("stop")
+            self.monitor.wait_silence(self.freqs)
+            self._pointer_away(origin)
+            time.sleep(1.0)
+            before = set(self._stream_sockets())
+            self.desktop.move(*self._button(st.id, *origin))
+            t0 = time.monotonic()
+            time.sleep(self.HOVER)
+            self._pointer_away(origin)
+            seen, first, last = {}, None, None
+            while time.monotonic() < t0 + 6.0:
+                now = self._stream_sockets()
+                fresh = {k: v for k, v in now.items() if k not in before}
+                if fresh:
+                    first = first or time.monotonic()
+                    last = time.monotonic()
+                    for k, v in fresh.items():
+                        seen[k] = max(seen.get(k, 0), v)
+                elif first:
+                    break
+                time.sleep(0.02)
+            total = sum(seen.values())
+            open_s = (last - t0) if last else None
+            say(f"unused pre-connect {r}: {st.id} {len(seen)} connection(s), {total} bytes, "
+                f"open until {fmt(open_s)} after the pointer arrived")
+            results.append((len(seen), total, open_s))
+        return results
 
     # -- the whole run ---------------------------------------------------------------------------
 

@@ -52,7 +52,7 @@ private slots:
         QFile::remove(dir.filePath(u"reminders.json"_qs));
     }
 
-    void gearOpensSettingsWhoseSwitchPersists() {
+    void gearOpensSettingsWhoseSwitchesPersist() {
         click(find(u"settings"_qs));
         QQuickItem* toggle = nullptr;
         QVERIFY(fx->waitFor([&] { return (toggle = find(u"trackNotificationsSwitch"_qs)); }));
@@ -67,6 +67,15 @@ private slots:
         click(toggle);
         QTRY_VERIFY(!alerts->trackNotifications());
         QTRY_COMPARE(fx->prefs.stored.value(ListenerAlerts::trackNotificationsKey), u"false"_qs);
+
+        // "Sender vorladen" is on for a new listener; off is kept with the preferences.
+        QQuickItem* preconnect = find(u"preconnectSwitch"_qs);
+        QVERIFY(preconnect);
+        QTRY_VERIFY(preconnect->property("checked").toBool());
+        click(preconnect);
+        QTRY_VERIFY(!fx->session->preconnectEnabled());
+        QVERIFY(!preconnect->property("checked").toBool());
+        QTRY_COMPARE(fx->prefs.stored.value(u"preconnectStations"_qs), u"false"_qs);
     }
 
     void bellSetsAReminderThatSettingsListsAndRemoves() {

@@ -121,6 +121,56 @@ Rectangle {
                 }
             }
 
+            Item { width: 1; height: Theme.space8 }
+            Text {
+                text: "WIEDERGABE"
+                color: Theme.textSoft
+                font.pixelSize: Theme.fontLabel
+                font.bold: true
+                font.letterSpacing: 1.2
+            }
+            Rectangle {
+                width: parent.width
+                height: preconnectRow.height
+                radius: Theme.cardRadius
+                color: Theme.alpha(Theme.surface, 0.7)
+                border.width: 1
+                border.color: Theme.hairline
+
+                Item {
+                    id: preconnectRow
+                    objectName: "preconnectRow"
+                    width: parent.width
+                    height: Math.max(64, preconnectTexts.implicitHeight + 24)
+                    Column {
+                        id: preconnectTexts
+                        anchors { left: parent.left; leftMargin: Theme.space16; right: preconnectSwitch.left; rightMargin: Theme.space12; verticalCenter: parent.verticalCenter }
+                        spacing: Theme.space2
+                        Text {
+                            text: "Sender vorladen"
+                            color: Theme.text
+                            font.pixelSize: Theme.fontBodyStrong
+                            font.bold: true
+                        }
+                        Text {
+                            width: parent.width
+                            text: "Zeigst du auf einen Sender, verbindet die App ihn schon vorab – so läuft er beim Klick sofort. Kostet ein paar Sekunden Daten."
+                            color: Theme.textDim
+                            font.pixelSize: Theme.fontLabel
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                    ToggleSwitch {
+                        id: preconnectSwitch
+                        objectName: "preconnectSwitch"
+                        anchors { right: parent.right; rightMargin: Theme.space12; verticalCenter: parent.verticalCenter }
+                        checked: RadioSession.preconnectEnabled
+                        onToggled: RadioSession.preconnectEnabled = !checked
+                        accessibleName: "Sender vorladen"
+                    }
+                }
+            }
+
             Item { width: 1; height: 8 }
             Text {
                 text: "ERINNERUNGEN"

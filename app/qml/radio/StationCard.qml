@@ -212,6 +212,15 @@ Item {
     HoverHandler {
         id: hover
     }
+    // Under the pointer or in the keyboard focus, the station is likely to be started next:
+    // the session connects it ahead once it has rested there.
+    readonly property bool approached: hover.hovered || card.activeFocus
+    onApproachedChanged: {
+        if (!RadioSession) return
+        if (approached) RadioSession.approachStation(stationId)
+        else RadioSession.leaveStation(stationId)
+    }
+    Component.onDestruction: if (approached && RadioSession) RadioSession.leaveStation(stationId)
     FocusRing { target: card; radiusOf: Theme.cardRadius }
 
     PointerTarget {

@@ -28,6 +28,28 @@ Rectangle {
         }
     }
 
+    // The station the needle rests on (locked, the dial still), or the one under the pointer in
+    // the signal window or on the tune-in button: connected ahead, so that tuning in plays at
+    // once. The needle has to rest for 300 ms, the pointer for the session's usual while.
+    readonly property string lockedId: st.canTuneIn && st.windowKey.startsWith("st_")
+                                       ? st.windowKey.slice(3) : ""
+    readonly property string restingId: lockedId !== "" && !st.moving ? lockedId : ""
+    readonly property bool pointerOnLocked: lockedId !== ""
+                                            && (signalHover.hovered || tuneTarget.containsMouse)
+    property string approachedId: ""
+    function approach() {
+        const id = pointerOnLocked ? lockedId : restingId
+        if (id === approachedId || !RadioSession) return
+        if (approachedId !== "") RadioSession.leaveStation(approachedId)
+        approachedId = id
+        if (id === "") return
+        if (pointerOnLocked) RadioSession.approachStation(id)
+        else RadioSession.approachStation(id, 300)
+    }
+    onRestingIdChanged: approach()
+    onPointerOnLockedChanged: approach()
+    Component.onDestruction: if (approachedId !== "" && RadioSession) RadioSession.leaveStation(approachedId)
+
     // The dial's glow breathes (1.6 s each way).
     EffectClock {
         id: glowClock
@@ -117,6 +139,7 @@ Rectangle {
 
             WindowLayer { id: layerA }
             WindowLayer { id: layerB }
+            HoverHandler { id: signalHover }
         }
 
         // The scale: the drag area, full width.
