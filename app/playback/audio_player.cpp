@@ -312,6 +312,7 @@ struct AudioPlayer::Private {
         GstElement* pipeline = takePreconnect();
         detachPipeline();
         retire(std::exchange(playbin, pipeline));
+        watchdog->follow(playbin);
         ++generation;
         used = true;
         g_object_set(playbin, "volume", volume, nullptr);

@@ -113,6 +113,8 @@ void TestRadioSession::startPlaysFromTheStreamConnectedAhead() {
     const auto position = fx->handler->player()->position();
     QVERIFY(fx->waitFor([&] { return fx->handler->player()->position() > position; }));
     QCOMPARE(stream->openConnections(), 1);
+    // The stall watchdog counts the pipeline that was taken over: its sound flows.
+    QVERIFY(fx->waitFor([&] { return fx->handler->player()->soundFlowing(); }));
     // Approaching the station that plays opens nothing.
     session->approachStation(u"rock"_qs, 0);
     QTest::qWait(300);
