@@ -107,6 +107,20 @@ ensure_session_bus() {
   log "no D-Bus session bus found: started one for the media controls"
 }
 
+# A desktop of its own in the runtime folder $1, for the benchmarks: Xvfb with openbox, a
+# PulseAudio null sink and a session bus; the user's display, sound server and bus stay
+# untouched.
+start_private_desktop() {
+  local dir=$1
+  unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+  export PULSE_SERVER="unix:$dir/pulse/native"
+  ensure_display "$dir" 2>/dev/null
+  ensure_sound_server "$dir" 2>/dev/null
+  ensure_session_bus "$dir" 2>/dev/null
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  echo $! >"$dir/openbox.pid"
+}
+
 # Stops the helpers whose pid files lie in the runtime folder and waits until they are gone.
 stop_runtime() {
   local dir=$1 f p pids=()

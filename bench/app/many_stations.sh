@@ -44,14 +44,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A desktop of its own: the display, sound server and bus of the user stay untouched.
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-export PULSE_SERVER="unix:$RUNTIME/pulse/native"
-ensure_display "$RUNTIME" 2>/dev/null
-ensure_sound_server "$RUNTIME" 2>/dev/null
-ensure_session_bus "$RUNTIME" 2>/dev/null
-openbox --sm-disable >"$RUNTIME/openbox.log" 2>&1 &
-echo $! >"$RUNTIME/openbox.pid"
+start_private_desktop "$RUNTIME"
 
 echo "Olvani FM with many stations: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
   "display $DISPLAY 1280x800 (Xvfb, openbox)"

@@ -19,13 +19,8 @@ RUNTIME=$(make_runtime_dir)
 trap 'end_session "$RUNTIME"' EXIT
 
 build_app olvani-fm olvani-network-all >/dev/null
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS QT_QUICK_BACKEND QT_QPA_PLATFORM
-export PULSE_SERVER="unix:$RUNTIME/pulse/native"
-ensure_display "$RUNTIME" 2>/dev/null
-ensure_sound_server "$RUNTIME" 2>/dev/null
-ensure_session_bus "$RUNTIME" 2>/dev/null
-openbox --sm-disable >"$RUNTIME/openbox.log" 2>&1 &
-echo $! >"$RUNTIME/openbox.pid"
+unset QT_QUICK_BACKEND QT_QPA_PLATFORM
+start_private_desktop "$RUNTIME"
 start_network "$BUILD_DIR" "$RUNTIME" "$RUNTIME/network.log"
 
 export XDG_CONFIG_HOME="$RUNTIME/config" XDG_STATE_HOME="$RUNTIME/state" \

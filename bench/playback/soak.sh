@@ -60,19 +60,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A desktop of its own: the display, sound server and buses of the user stay untouched.
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
-export PULSE_SERVER="unix:$RUNTIME/pulse/native"
-ensure_display "$RUNTIME" 2>/dev/null
-ensure_sound_server "$RUNTIME" 2>/dev/null
+# A desktop of its own, with a sink for the peer and a system bus of its own as well.
+unset DBUS_SYSTEM_BUS_ADDRESS
+start_private_desktop "$RUNTIME"
 pactl load-module module-null-sink sink_name=olvani_peer >/dev/null
 pactl set-default-sink olvani_null
-ensure_session_bus "$RUNTIME" 2>/dev/null
 out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 export DBUS_SYSTEM_BUS_ADDRESS=$(echo "$out" | sed -n 1p)
 echo "$out" | sed -n 2p >"$RUNTIME/systembus.pid"
-openbox --sm-disable >"$RUNTIME/openbox.log" 2>&1 &
-echo $! >"$RUNTIME/openbox.pid"
 export XDG_CONFIG_HOME="$RUNTIME/config"
 # The app's log lines carry the time, so that they can be laid beside the faults.
 export QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{category}: %{message}"

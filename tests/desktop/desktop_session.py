@@ -422,6 +422,9 @@ class DesktopTestCase(unittest.TestCase):
 
     network = True
     build = None
+    # Whether the class listens for the stations' tones at the sink's monitor (cls.monitor).
+    listens = False
+    monitor = None
 
     @classmethod
     def setUpClass(cls):
@@ -436,9 +439,15 @@ class DesktopTestCase(unittest.TestCase):
             cls.session.stop()
             raise
         cls.desktop = cls.session.desktop
+        if cls.listens:
+            from tone import Monitor
+            cls.monitor = Monitor(SINK)
+            cls.monitor.start()
 
     @classmethod
     def tearDownClass(cls):
+        if cls.monitor:
+            cls.monitor.stop()
         cls.session.stop()
 
     def setUp(self):

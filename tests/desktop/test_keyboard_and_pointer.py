@@ -6,24 +6,14 @@ import time
 
 import numpy as np
 
-from desktop_session import (SINK, STATION_FREQ, DesktopTestCase, accessible, centre, extents,
+from desktop_session import (STATION_FREQ, DesktopTestCase, accessible, centre, extents,
                              has_state, main, wait_for)
-from tone import Monitor
 
 POP = [STATION_FREQ["pop"]]
 
 
 class KeyboardAndPointer(DesktopTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.monitor = Monitor(SINK)
-        cls.monitor.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.monitor.stop()
-        super().tearDownClass()
+    listens = True
 
     # --- helpers ----------------------------------------------------------------------------
 

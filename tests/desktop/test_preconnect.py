@@ -8,22 +8,12 @@ import os
 import time
 import urllib.request
 
-from desktop_session import (APP_ID, SINK, STATION_FREQ, DesktopTestCase, accessible, centre,
+from desktop_session import (APP_ID, STATION_FREQ, DesktopTestCase, accessible, centre,
                              main, wait_for)
-from tone import Monitor
 
 
 class Preconnect(DesktopTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.monitor = Monitor(SINK)
-        cls.monitor.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.monitor.stop()
-        super().tearDownClass()
+    listens = True
 
     # --- helpers ----------------------------------------------------------------------------
 

@@ -3,24 +3,13 @@ timer's menu, a choice starts it and the bar counts down; the bar's star keeps t
 track in the data folder, and the next start lists it under "Gemerkte Songs"."""
 
 import json
-import unittest
 
-from desktop_session import (APP_ID, SINK, STATION_FREQ, DesktopTestCase, accessible, centre,
+from desktop_session import (APP_ID, STATION_FREQ, DesktopTestCase, accessible, centre,
                              has_state, main, wait_for)
-from tone import Monitor
 
 
 class SleepTimerAndStars(DesktopTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.monitor = Monitor(SINK)
-        cls.monitor.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.monitor.stop()
-        super().tearDownClass()
+    listens = True
 
     def playing(self):
         """A new user's window with Olvani Pop playing (Space, heard at the sink)."""
