@@ -173,12 +173,22 @@ class Session:
         if not number.strip():
             raise RuntimeError("Xvfb did not report a display")
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        self.spawn(["openbox", "--sm-disable"], "openbox.log")
-        ok = wait_for(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "-display", self.env["DISPLAY"], "_NET_SUPPORTING_WM_CHECK"],
-            capture_output=True, text=True).stdout, 10)
-        if not ok:
-            raise RuntimeError("openbox did not take the display")
+        self._start_window_manager()
+
+    def _start_window_manager(self):
+        # On a loaded two-core machine openbox can take many seconds to claim the screen, and
+        # now and then it exits early; it gets a second start before the session gives up.
+        def managed():
+            return "window id" in subprocess.run(
+                ["xprop", "-root", "-display", self.env["DISPLAY"], "_NET_SUPPORTING_WM_CHECK"],
+                capture_output=True, text=True).stdout
+        for _ in range(2):
+            wm = self.spawn(["openbox", "--sm-disable"], "openbox.log")
+            if wait_for(lambda: managed() or wm.poll() is not None, 45, 0.2) and managed():
+                return
+            if wm.poll() is None:
+                break
+        raise RuntimeError("openbox did not take the display: " + self.log("openbox.log")[-400:])
 
     def _start_bus(self):
         proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
