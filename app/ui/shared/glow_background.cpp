@@ -12,12 +12,13 @@
 namespace olvani {
 
 namespace {
-// Glow drift: the discs move at most ~0.2 W per second and fade over a radius
-// of 0.45-0.7 W at 14 % opacity, so even two steps a second change a pixel by
-// only a few levels per step. Every glow frame repaints the whole window (the
-// software renderer repaints what lies over it), so its rate dominates the idle
-// cost: 4 steps a second cost ~1.6 % of a core more than 2 without a GPU.
-constexpr int kGlowTickMs = 500;
+// Glow drift: the discs move at most ~0.22 W per second and fade over a radius
+// of 0.45-0.7 W at 14 % opacity, so one step a second changes a pixel by at most
+// ~7 % of the disc's colour, seen as the same slow drift. Every glow frame
+// repaints the whole window (the software renderer repaints what lies over it,
+// ~20 ms of CPU with the station grid), so its rate dominates the idle cost
+// without a GPU: 2 steps a second cost ~2 % of a core more than 1.
+constexpr int kGlowTickMs = 1000;
 }  // namespace
 
 // ---------------------------------------------------------------- GlowPainter

@@ -8,9 +8,12 @@
 namespace olvani {
 
 namespace {
-// Pulse: 14 steps per 1.4 s cycle, two thirds of a pixel of halo growth per
-// step; on the same beats as the now-playing sheet's 100 ms clocks.
-constexpr int kPulseTickMs = 100;
+// Pulse: 7 steps per 1.4 s cycle, under a pixel of halo radius per step for the
+// badges' 5 px dot. Every step is a frame of its own on the radio tab (a live
+// card shows a dot), so the rate sets the idle cost without a GPU: 10 steps a
+// second cost ~1.5 % of a core, 5 cost half that. Every fifth step is a glow
+// step, so the two share frames.
+constexpr int kPulseTickMs = 200;
 }  // namespace
 
 RepeatingClock* PulsingDot::clock() {

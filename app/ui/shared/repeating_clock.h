@@ -1,7 +1,7 @@
 // The low-rate clock of the effects. The glow drifts over 14 s and the live dot
-// pulses over 1.4 s, so 2 frames per second (glow) and 10 (dot) look the same as
-// 60 and cost a fraction of the CPU with the software renderer; the scene
-// graph's per-frame animation driver is not used for them.
+// pulses over 1.4 s, so 1 frame per second (glow) and 5 (dot) give the same slow
+// drift and pulse as 60 at a fraction of the CPU with the software renderer; the
+// scene graph's per-frame animation driver is not used for them.
 #pragma once
 
 #include <QElapsedTimer>
@@ -16,7 +16,7 @@ namespace olvani {
 // over `duration` and starts again at 0. It ticks at a chosen rate while at
 // least one listener is attached, and is shared by all items of one kind.
 // All clocks count the beats of one shared 50 ms timer and tick on the beats
-// whose number their interval divides, so a 100 ms and a 500 ms clock update in
+// whose number their interval divides, so a 200 ms and a 1000 ms clock update in
 // the same frames instead of each clock causing frames of its own.
 class RepeatingClock : public QObject {
     Q_OBJECT
