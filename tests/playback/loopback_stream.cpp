@@ -120,12 +120,14 @@ void LoopbackStream::_answer(Client& client) {
         "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n"
         "icy-name: Olvani Test\r\n\r\n");
     client.startedMs = QDateTime::currentMSecsSinceEpoch();
+    client.streaming = true;
     if (!_stalled) _sendDue(client, client.startedMs);
 }
 
 void LoopbackStream::_sendDue(Client& client, qint64 nowMs) {
     const qint64 due = _burstBytes + (nowMs - client.startedMs) * bytesPerSecond / 1000;
-    while (client.sent < due && client.socket->bytesToWrite() < 256 * 1024) {
+    while (client.sent < due && client.socket->bytesToWrite() < 256 * 1024 &&
+           client.socket->state() == QAbstractSocket::ConnectedState) {
         const qint64 offset = client.sent % _mp3.size();
         const qint64 n = std::min<qint64>(due - client.sent, _mp3.size() - offset);
         if (_garbage) {
@@ -147,7 +149,9 @@ void LoopbackStream::_pump() {
             it = _clients.erase(it);
             continue;
         }
-        if (it->answered && _mode == Mode::audio && !_stalled) _sendDue(*it, now);
+        // Only listeners answered with audio: a client sent a redirect or a 404 before the
+        // mode changed is still listed until its socket goes, and has no stream to keep up.
+        if (it->streaming && _mode == Mode::audio && !_stalled) _sendDue(*it, now);
         ++it;
     }
 }

@@ -63,6 +63,7 @@ private:
         qint64 sent = 0;
         qint64 startedMs = 0;
         bool answered = false;
+        bool streaming = false;  // answered with audio (not a redirect, an error or a page)
         bool silent = false;
     };
 
