@@ -81,13 +81,22 @@ ensure_sound_server() {
 ensure_display() {
   local dir=$1
   if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then return 0; fi
-  local n=99
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  "${BOUND[@]}" Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it takes clients: two
+  # scripts starting at once cannot pick the same one, and none goes on before it is up.
+  local number="$dir/xvfb.display" i n=
+  : >"$number"
+  "${BOUND[@]}" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" \
+    >"$dir/xvfb.log" 2>&1 &
   echo $! >"$dir/xvfb.pid"
+  for i in $(seq 300); do
+    [ "$(wc -l <"$number")" -ge 1 ] && n=$(tr -dc '0-9' <"$number") && break
+    sleep 0.1
+  done
+  if [ -z "$n" ]; then
+    log "Xvfb did not start within 30 s: $(tail -c 300 "$dir/xvfb.log")"
+    return 1
+  fi
   export DISPLAY=":$n"
-  local i
-  for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   log "no display found: started Xvfb on $DISPLAY (1280x800)"
 }
 
