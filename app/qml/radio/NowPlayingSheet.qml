@@ -34,18 +34,19 @@ Item {
     }
 
     // The glow pulse (0.5..1, 2 s each way) and the artwork's 6 s cycle while playing.
-    // Both change slowly: 10 updates a second are smooth enough and keep the
-    // open sheet cheap while the radio plays for hours.
+    // Both change slowly: 5 updates a second (an opacity step of 0.0125, 30 steps a
+    // cycle of the artwork) look the same as more and keep the open sheet cheap without
+    // a GPU while the radio plays for hours; each update repaints the disc and the button.
     EffectClock {
         id: glowClock
         duration: 2000
-        interval: 100
+        interval: 200
         alternate: true
     }
     EffectClock {
         id: artClock
         duration: 6000
-        interval: 100
+        interval: 200
         running: st.playing
     }
     readonly property real g: 0.5 * glowClock.value + 0.5
