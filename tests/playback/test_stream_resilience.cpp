@@ -157,11 +157,12 @@ void TestStreamResilience::aStationSwitchStartsItsOwnBackOff() {
 
 // A station that cannot be reached is asked once per probe interval between the attempts
 // (1, 2, 4 ... s): never more often, never less (beyond the moment a new pipeline takes to
-// connect), and the attempt runs as soon as it answers. Time runs twice as fast here
-// (back-off and probes scaled alike); a busy machine may take half a second to connect.
+// connect), and the attempt runs as soon as it answers. Time runs at its real pace: a
+// loaded two-core machine took up to 0.9 s to start an attempt's pipeline, and a skipped
+// probe (a gap of two intervals) must still stand out from that.
 void TestStreamResilience::probesFindTheStationWithinAnInterval() {
-    constexpr double kScale = 0.5;
-    constexpr qint64 kConnectMs = 500;
+    constexpr double kScale = 1.0;
+    constexpr qint64 kConnectMs = 1000;
     _handler->reconnectDelayScale = kScale;
     _handler->probeIntervalScale = kScale;
     const qint64 interval = qRound64(FmBaseHandler::kProbeInterval.count() * kScale);
@@ -174,7 +175,7 @@ void TestStreamResilience::probesFindTheStationWithinAnInterval() {
     _stream->dropConnections();
     // 1 + 2 + 4 + 8 s of back-off, scaled, then 16 s: probes every interval meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(_handler->reconnectAttempt() == 5 && _handler->reconnectWaiting(),
-                             2 * kTimeoutMs);
+                             3 * kTimeoutMs);
     QTest::qWait(int(4 * interval));
     QCOMPARE(_handler->reconnectCause(), StreamFault::httpStatus);
     // From the second attempt on, one request per interval: probes fill the gaps.
