@@ -130,6 +130,18 @@ start_private_desktop() {
   echo $! >"$dir/openbox.pid"
 }
 
+# Waits up to 10 s for a visible window of process $1 and prints its id; on failure logs why,
+# shows the app's log $2 and fails.
+app_window() {
+  local pid=$1 applog=$2 wid= _
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { log "the app's window did not show"; cat "$applog" >&2; return 1; }
+  echo "$wid"
+}
+
 # Stops the helpers whose pid files lie in the runtime folder and waits until they are gone.
 stop_runtime() {
   local dir=$1 f p pids=()

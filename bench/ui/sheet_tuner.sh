@@ -28,12 +28,7 @@ export XDG_CONFIG_HOME="$RUNTIME/config"
 "$BUILD_DIR/runner/olvani-fm" >"$RUNTIME/app.log" 2>&1 &
 APP_PID=$!
 
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n1) && [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { log "the app's window did not show"; cat "$RUNTIME/app.log" >&2; exit 1; }
+wid=$(app_window "$APP_PID" "$RUNTIME/app.log") || exit 1
 xdotool windowsize "$wid" 1280 800 windowmove "$wid" 0 0
 # No window manager on Xvfb: give the window the keyboard as a desktop would.
 xdotool windowfocus --sync "$wid"
