@@ -35,6 +35,11 @@ const QByteArray germanyBody = R"({"cities": [
   {"name": "München", "lat": 48.14, "lon": 11.58, "temp": -5}
 ]})";
 
+// The selected city's name; empty without a selection.
+QString selectedName(const WeatherMapScreenState* state) {
+    return state->selectedCity() ? state->selectedCity()->name : QString();
+}
+
 struct WeatherView {
     TestHttpServer server;
     UiFixture fx;
@@ -55,7 +60,11 @@ struct WeatherView {
         if (!host) return false;
         screen = UiFixture::find(host, QStringLiteral("screen"));
         state = qvariant_cast<WeatherMapScreenState*>(screen->property("screenState"));
-        return state && fx.waitFor([&] { return !state->loading(); }, 5000);
+        // Loaded, and laid out: the map's size comes with the next frame's polish.
+        return state && fx.waitFor([&] { return !state->loading(); }, 5000) &&
+               fx.waitFor([&] {
+                   return UiFixture::find(screen, QStringLiteral("mapFrame"))->width() > 0;
+               });
     }
     ~WeatherView() { fx.tearDown(); }
 
@@ -102,7 +111,7 @@ private slots:
         QTest::mouseClick(
             v.fx.window.get(), Qt::LeftButton, {},
             hamburg->mapToScene(QPointF(hamburg->width() / 2, hamburg->height() / 2)).toPoint());
-        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));
+        QCOMPARE(selectedName(v.state), QStringLiteral("Hamburg"));
         auto* card = UiFixture::find(v.screen, QStringLiteral("detailCard"));
         QTRY_VERIFY(card->isVisible());
         QCOMPARE(card->property("city").toMap().value(QStringLiteral("name")).toString(),
@@ -128,7 +137,7 @@ private slots:
         QTRY_VERIFY(compact->isVisible());
         QVERIFY2(compact->height() <= 44, qPrintable(QString::number(compact->height())));
         QVERIFY(UiFixture::find(page, QStringLiteral("attribution"))->isVisible());
-        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));  // kept
+        QCOMPARE(selectedName(v.state), QStringLiteral("Hamburg"));  // kept
 
         QTest::keyClick(v.fx.window.get(), Qt::Key_Escape);
         QCOMPARE(v.depth(), 0);
@@ -153,7 +162,7 @@ private slots:
         const QRectF before = frame->mapRectToScene(frame->boundingRect());
         const QPoint dot = v.scenePoint({53.55, 9.99});
         QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, dot);
-        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Hamburg"));
+        QCOMPARE(selectedName(v.state), QStringLiteral("Hamburg"));
         auto* card = UiFixture::find(
             v.screen, beside ? QStringLiteral("detailCardBeside") : QStringLiteral("detailCard"));
         QVERIFY(card);
@@ -195,7 +204,7 @@ private slots:
         // Back to Köln: Enter shows its tooltip and card, Enter again hides them.
         QVERIFY(v.tabTo(QStringLiteral("cityDot_Köln"), Qt::Key_Backtab));
         QTest::keyClick(v.fx.window.get(), Qt::Key_Return);
-        QCOMPARE(v.state->selectedCity()->name, QStringLiteral("Köln"));
+        QCOMPARE(selectedName(v.state), QStringLiteral("Köln"));
         QCOMPARE(v.focused(), QStringLiteral("cityDot_Köln"));  // the dot keeps the focus
         QTest::keyClick(v.fx.window.get(), Qt::Key_Return);
         QVERIFY(!v.state->selectedCity());

@@ -1,7 +1,7 @@
 import QtQuick
 import de.olvani.OlvaniFM
 
-// A small progress indicator: a turning ring, white unless told. It animates
+// A small progress indicator: a turning ring, white unless told. It turns
 // only while running and on screen (not on a hidden tab, not in a minimised
 // window).
 Item {
@@ -22,13 +22,15 @@ Item {
         lineWidth: Math.max(2, spinner.size / 10)
         antialiasing: true
         smooth: true
-        RotationAnimator on rotation {
+        rotation: 360 * spin.value
+        // Twenty steps a second on the effects' beat: a turning ring at the display's rate
+        // repaints its whole region sixty times a second under the software renderer.
+        EffectClock {
+            id: spin
             objectName: "spin"
             running: spinner.running && spinner.OnScreen.shown
-            from: 0
-            to: 360
             duration: 900
-            loops: Animation.Infinite
+            interval: 50
         }
     }
 }

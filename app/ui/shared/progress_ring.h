@@ -1,6 +1,6 @@
 // The ring of the progress indicator (Spinner.qml): three quarters of a circle
-// with round ends, drawn once; the indicator turns it with an animator, which
-// costs no repaint.
+// with round ends, drawn once; the indicator turns the drawn ring in steps on
+// the effects' clock, which costs no repaint of the ring itself.
 #pragma once
 
 #include "ui/shared/painted_item.h"
