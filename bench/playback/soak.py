@@ -133,6 +133,18 @@ class Proc:
                     return int(line.split()[1]) / 1024
         return 0.0
 
+    def rss_parts_mb(self):
+        """Where the resident size lies: anonymous (heap, stacks, the JS heap), file-backed
+        (code, fonts) and shared memory (the window's image), in MB."""
+        parts = {}
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                key = {"RssAnon:": "anon", "RssFile:": "file", "RssShmem:": "shmem"}.get(
+                    line.split(maxsplit=1)[0] if line.strip() else "")
+                if key:
+                    parts[key] = int(line.split()[1]) / 1024
+        return parts
+
     def cpu_share(self):
         """Share of one core since the last call (percent)."""
         now = (time.monotonic(), self.cpu_seconds())
@@ -307,6 +319,7 @@ class Soak:
             row = {
                 "minute": n,
                 "rss": self.app_proc.rss_mb() if self.app.poll() is None else None,
+                "rss_parts": self.app_proc.rss_parts_mb() if self.app.poll() is None else {},
                 "cpu": self.app_proc.cpu_share() if self.app.poll() is None else None,
                 "peer_cpu": self.peer_proc.cpu_share() if self.peer and self.peer.poll() is None
                 else None,
@@ -587,7 +600,10 @@ def print_fault(n, f):
 
 
 def print_minute(m, flush=False):
-    print(f"minute {m['minute']:>4}: RSS {fmt(m['rss'], ' MB'):>9}, CPU {fmt(m['cpu'], ' %'):>7}"
+    parts = m.get("rss_parts") or {}
+    split = " ".join(f"{k} {parts[k]:.1f}" for k in ("anon", "file", "shmem") if k in parts)
+    print(f"minute {m['minute']:>4}: RSS {fmt(m['rss'], ' MB'):>9}"
+          + (f" ({split})" if split else "") + f", CPU {fmt(m['cpu'], ' %'):>7}"
           f" (mpv {fmt(m['peer_cpu'], ' %')}, {fmt(m['peer_rss'], ' MB')}); MPRIS Playing+heard "
           f"{m['play_heard']:>2}, Playing+silent {m['play_silent']:>2} (longest "
           f"{m['longest_play_silent']} s), Paused+silent {m['paused_silent']:>2}, "
