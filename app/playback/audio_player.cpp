@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <gst/gst.h>
@@ -32,6 +33,11 @@ constexpr int kPlayFlagSoftVolume = 1 << 4;
 // keeps the queue filled while it plays.
 constexpr gint64 kBufferDuration = 200 * GST_MSECOND;
 constexpr int kBufferSize = 16 * 1024;
+// That small queue runs empty for a moment between two packets of the server now and
+// then while a stream plays (every second or two in its first seconds, refilled well
+// under a millisecond later); the output still holds sound meanwhile. A playing stream is
+// paused to refill only when its queue stays low this long.
+constexpr int kBufferingDipMs = 150;
 
 // A radio needs no low latency. The output is handed sound in 50 ms portions instead of the
 // audio sinks' 10 ms, so a playing stream wakes the process a fifth as often while the sound
@@ -138,7 +144,9 @@ struct AudioPlayer::Private {
     // What the bus told us last.
     bool loaded = false;     // a stream is set and the pipeline is at least on its way to PAUSED
     bool prerolled = false;  // the pipeline reached PAUSED once for this stream
-    bool buffering = false;  // the network queue is below its mark
+    bool buffering = false;  // the network queue is below its mark (paused for it while playing)
+    bool queueLow = false;   // the last buffering message said below the mark
+    QTimer* dip = nullptr;   // a playing stream's low queue, until it pauses for it
     bool ended = false;      // end of stream
     GstState current = GST_STATE_NULL;
     GstState target = GST_STATE_NULL;  // PAUSED or PLAYING while loaded
@@ -157,7 +165,20 @@ struct AudioPlayer::Private {
         : q(owner),
           race(owner, {.makeRacer = [this] { return makeRacer(); },
                        .adopt = [this](GstElement* racer) { adoptRacer(racer); },
-                       .retire = [this](GstElement* racer) { retire(racer); }}) {}
+                       .retire = [this](GstElement* racer) { retire(racer); }}) {
+        dip = new QTimer(owner);
+        dip->setSingleShot(true);
+        dip->setInterval(kBufferingDipMs);
+        QObject::connect(dip, &QTimer::timeout, owner, [this] { pauseForLowQueue(); });
+    }
+
+    // The queue stayed low while playing: pause until it is full again.
+    void pauseForLowQueue() {
+        if (!loaded || ended || !queueLow || buffering || target != GST_STATE_PLAYING) return;
+        buffering = true;
+        setState(GST_STATE_PAUSED);
+        update();
+    }
 
     static gboolean onBusWatch(GstBus*, GstMessage* message, gpointer self) {
         static_cast<Private*>(self)->handle(message);
@@ -239,7 +260,8 @@ struct AudioPlayer::Private {
         watchdog->follow(playbin);
         ++generation;
         used = true;
-        buffering = false;
+        buffering = queueLow = false;
+        dip->stop();
         attachBus();
         if (!useBusWatch) {
             while (GstMessage* message = gst_bus_pop(bus)) {
@@ -407,8 +429,16 @@ struct AudioPlayer::Private {
                 if (!loaded || ended) break;
                 gint percent = 100;
                 gst_message_parse_buffering(message, &percent);
+                queueLow = percent < 100;
+                if (prerolled && target == GST_STATE_PLAYING && !buffering) {
+                    // Playing: a dip of the queue pauses only once it lasts (dip).
+                    if (!queueLow) dip->stop();
+                    else if (!dip->isActive()) dip->start();
+                    break;
+                }
+                dip->stop();
                 const bool wasBuffering = buffering;
-                buffering = percent < 100;
+                buffering = queueLow;
                 // Until the stream has prerolled the pipeline waits for data by itself;
                 // pausing it from here would only add a trip through this thread
                 // before the first sound. Once it plays, an empty queue pauses it.
@@ -535,7 +565,8 @@ struct AudioPlayer::Private {
         race.end();
         retirePipeline();
         answer = {};
-        loaded = prerolled = buffering = ended = false;
+        loaded = prerolled = buffering = queueLow = ended = false;
+        dip->stop();
         current = target = GST_STATE_NULL;
     }
 

@@ -37,6 +37,7 @@ private slots:
     void audioComesBackByItself();
     void longCutSoundBackWithinSeconds();
     void apiServerDownLeavesTheStreamAlone();
+    void aNewStreamPlaysOnThroughQueueDips();
 
 private:
     std::unique_ptr<olvani::test::PrivatePulse> _pulse;
@@ -166,6 +167,30 @@ void TestStreamFaults::apiServerDownLeavesTheStreamAlone() {
     QTRY_VERIFY(_handler->player()->playing());
     QCOMPARE(scheduled.size(), 0);
 }
+
+// Icecast hands a new listener its burst, and while the player takes it in, its small
+// network queue runs empty for a moment between two of the server's packets every second
+// or so (full again well under a millisecond later). The output still holds sound then:
+// the stream plays on instead of pausing for each dip.
+void TestStreamFaults::aNewStreamPlaysOnThroughQueueDips() {
+    const QFuture<void> stopped = _handler->stop();
+    QVERIFY(QTest::qWaitFor([&] { return stopped.isFinished(); }, 5000));
+    QObject thisCase;
+    bool playing = false;
+    int pauses = 0;
+    connect(_handler->player(), &AudioPlayer::playerStateChanged, &thisCase,
+            [&](PlayerState state) {
+                if (playing && !state.playing) ++pauses;
+                playing = state.playing;
+            });
+    const QFuture<void> started = _handler->playStation(
+        playableStation(_network->mountUrl(u"pop"_qs), u"Olvani Pop"_qs, u"pop"_qs, u"Pop"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(playing, 10000);
+    QTest::qWait(8000);
+    QCOMPARE(pauses, 0);
+    QVERIFY(started.isFinished() && _monitor->audible());
+}
+
 
 QTEST_GUILESS_MAIN(TestStreamFaults)
 #include "test_stream_faults.moc"
