@@ -33,6 +33,12 @@ int main(int argc, char* argv[]) {
     // freed memory, and the resident size creeps up with every station change. Two heaps
     // (the window's thread and the audio's threads) are plenty for a radio.
     mallopt(M_ARENA_MAX, 2);
+    // The cards' art, the glow and the sheet's disc are images of a few hundred KB, painted
+    // again whenever their look changes. Once one such block is freed glibc serves blocks of
+    // that size from the heap (its mmap threshold follows the largest freed block), where the
+    // holes they leave between live blocks stay resident. A fixed threshold keeps them in
+    // mappings of their own, returned whole when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Qt's raster engine splits every large fill of a frame across the global thread pool,
     // which has a thread per core, and waits for all of them. Under the software renderer
     // the glow behind the home screen repaints the window several times a second, so an idle
