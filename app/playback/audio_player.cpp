@@ -34,7 +34,7 @@ constexpr int kPlayFlagSoftVolume = 1 << 4;
 constexpr gint64 kBufferDuration = 200 * GST_MSECOND;
 constexpr int kBufferSize = 16 * 1024;
 // That small queue runs empty for a moment between two packets of the server now and
-// then while a stream plays (every second or two in its first seconds, refilled well
+// then while a stream plays (about twice a second in its first seconds, refilled well
 // under a millisecond later); the output still holds sound meanwhile. A playing stream is
 // paused to refill only when its queue stays low this long.
 constexpr int kBufferingDipMs = 150;

@@ -70,8 +70,8 @@ private:
         return nullptr;
     }
     bool spinning(const QString& spinner) {
-        QObject* animator = find(spinner)->findChild<QObject*>(u"spin"_qs);
-        return animator && animator->property("running").toBool();
+        QObject* clock = find(spinner)->findChild<QObject*>(u"spin"_qs);
+        return clock && clock->property("ticking").toBool();
     }
     // Which of the two tabs' effects run, as "glow dot spinner" per tab.
     QString running(int tab) {

@@ -23,12 +23,13 @@ Item {
         antialiasing: true
         smooth: true
         rotation: 360 * spin.value
-        // Twenty steps a second on the effects' beat: a turning ring at the display's rate
-        // repaints its whole region sixty times a second under the software renderer.
+        // Twenty steps a second on the effects' beat, which stops off screen: a turning ring
+        // at the display's rate repaints its whole region sixty times a second under the
+        // software renderer.
         EffectClock {
             id: spin
             objectName: "spin"
-            running: spinner.running && spinner.OnScreen.shown
+            running: spinner.running
             duration: 900
             interval: 50
         }
