@@ -126,24 +126,20 @@ class Proc:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / self.hz
 
-    def rss_mb(self):
-        with open(f"/proc/{self.pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
-        return 0.0
-
-    def rss_parts_mb(self):
-        """Where the resident size lies: anonymous (heap, stacks, the JS heap), file-backed
-        (code, fonts) and shared memory (the window's image), in MB."""
+    def memory_mb(self):
+        """The resident size and where it lies: anonymous (heap, stacks, the JS heap),
+        file-backed (code, fonts) and shared memory (the window's image), in MB."""
+        keys = {"VmRSS:": "rss", "RssAnon:": "anon", "RssFile:": "file", "RssShmem:": "shmem"}
         parts = {}
         with open(f"/proc/{self.pid}/status") as f:
             for line in f:
-                key = {"RssAnon:": "anon", "RssFile:": "file", "RssShmem:": "shmem"}.get(
-                    line.split(maxsplit=1)[0] if line.strip() else "")
-                if key:
-                    parts[key] = int(line.split()[1]) / 1024
+                fields = line.split()
+                if fields and fields[0] in keys:
+                    parts[keys[fields[0]]] = int(fields[1]) / 1024
         return parts
+
+    def rss_mb(self):
+        return self.memory_mb().get("rss", 0.0)
 
     def cpu_share(self):
         """Share of one core since the last call (percent)."""
@@ -316,10 +312,11 @@ class Soak:
             n += 1
             t1 = time.monotonic()
             rows = [m for m in self.mpris if t1 - 60 <= m[0] < t1]
+            memory = self.app_proc.memory_mb() if self.app.poll() is None else {}
             row = {
                 "minute": n,
-                "rss": self.app_proc.rss_mb() if self.app.poll() is None else None,
-                "rss_parts": self.app_proc.rss_parts_mb() if self.app.poll() is None else {},
+                "rss": memory.pop("rss", None),
+                "rss_parts": memory,
                 "cpu": self.app_proc.cpu_share() if self.app.poll() is None else None,
                 "peer_cpu": self.peer_proc.cpu_share() if self.peer and self.peer.poll() is None
                 else None,
