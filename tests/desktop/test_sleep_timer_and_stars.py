@@ -1,8 +1,10 @@
 """The sleep timer and the star in the real window: a right click on the mini player opens the
 timer's menu, a choice starts it and the bar counts down; the bar's star keeps the playing
-track in the data folder, and the next start lists it under "Gemerkte Songs"."""
+track in the data folder, the next start lists it under "Gemerkte Songs", and the list is
+saved as a text file through the file dialog, whose libraries load only then."""
 
 import json
+import os
 
 from desktop_session import (APP_ID, STATION_FREQ, DesktopTestCase, accessible, centre,
                              has_state, main, wait_for)
@@ -55,11 +57,25 @@ class SleepTimerAndStars(DesktopTestCase):
 
         # The next start lists it under "Gemerkte Songs", reached from the sheet.
         app.close()
-        self.start_app(fresh=False)
+        app = self.start_app(fresh=False)
         self.click(accessible("PUSH_BUTTON", prefix="Wiedergabe öffnen:", timeout=30))
         self.click(accessible("PUSH_BUTTON", name="Gemerkte Songs", timeout=10))
         self.assertIsNotNone(accessible("LIST_ITEM", name=track, timeout=10),
                              "the next start forgot the kept track")
+
+        # Saved where the dialog suggests (the home folder: the session has no documents
+        # folder); Qt's dialog libraries were not loaded before the dialog was asked for.
+        def dialogs_loaded():
+            with open(f"/proc/{app.proc.pid}/maps") as f:
+                return "libQt6QuickDialogs2" in f.read()
+        self.assertFalse(dialogs_loaded(), "the file dialog's libraries load at start")
+        self.click(accessible("PUSH_BUTTON", name="Als Textdatei speichern", timeout=10))
+        self.click(accessible("PUSH_BUTTON", name="Speichern", timeout=10))
+        saved = os.path.join(self.session.env["HOME"], "gemerkte-songs.txt")
+        self.assertTrue(wait_for(lambda: os.path.exists(saved), 5), "nothing was saved")
+        with open(saved, encoding="utf-8") as f:
+            self.assertIn(track.split(" – ")[-1], f.read())
+        self.assertTrue(dialogs_loaded())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import de.olvani.OlvaniFM
 
 // "Gemerkte Songs" in a bottom sheet: newest first, each with its station and when it was
@@ -14,30 +13,12 @@ Item {
         id: songs
     }
 
-    FileDialog {
+    Loader {
         id: saveDialog
-        objectName: "keptSongsSaveDialog"
-        title: "Gemerkte Songs speichern"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["Textdateien (*.txt)"]
-        defaultSuffix: "txt"
-        acceptLabel: "Speichern"
-        rejectLabel: "Abbrechen"
-        currentFolder: songs.suggestedFolder
-        selectedFile: songs.suggestedFile
-        onAccepted: songs.exportTo(selectedFile)
-    }
-    FileDialogLook {
-        dialog: saveDialog
-        background: Component {
-            Rectangle {
-                implicitWidth: 600
-                implicitHeight: 400
-                radius: 16
-                color: Theme.surface
-                border.width: 1
-                border.color: Theme.hairline
-            }
+        function open() {
+            if (!item)
+                setSource("KeptSongsSaveDialog.qml", { songs: songs })
+            item.open()
         }
     }
 
