@@ -17,6 +17,7 @@
 #include "startup/app_log.h"
 #include "startup/renderer.h"
 #include "ui/app_globals.h"
+#include "ui/shared/hover_targets.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -217,6 +218,9 @@ QFuture<void> startApp(const StartupOptions& options) {
             engine->load(QUrl(options.rootUrl));
             if (engine->rootObjects().isEmpty())
                 qCCritical(lcApp) << "The root view could not be loaded:" << options.rootUrl;
+            for (QObject* root : engine->rootObjects())
+                if (auto* window = qobject_cast<QQuickWindow*>(root))
+                    HoverTargets::trimAfterEachFrame(window);
         }
     });
 }
