@@ -5,7 +5,8 @@
 // the pointer's last position, so each hover handler under a resting pointer is added
 // again with every frame of the glow, the pulsing dots or a spinner: about 3 MB an hour
 // of radio with the pointer parked over the window, and every later delivery searches
-// the whole list. Emptying it between frames keeps it at one frame's deliveries.
+// the whole list (QTBUG-135975, mended in later Qt versions). Emptying it between frames
+// keeps it at one frame's deliveries.
 #pragma once
 
 #include <QtGlobal>
