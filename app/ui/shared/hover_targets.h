@@ -4,9 +4,9 @@
 // never empty it. After every frame in which something moved, Qt Quick sends a hover at
 // the pointer's last position, so each hover handler under a resting pointer is added
 // again with every frame of the glow, the pulsing dots or a spinner: about 3 MB an hour
-// of radio with the pointer parked over the window, and every later delivery searches
-// the whole list (QTBUG-135975, mended in later Qt versions). Emptying it between frames
-// keeps it at one frame's deliveries.
+// of radio with the pointer parked over the window, and a delivery to passive grabbers
+// (a press on a tap handler) searches the whole list (QTBUG-135975, mended in later Qt
+// versions). Emptying it between frames keeps it at one frame's deliveries.
 #pragma once
 
 #include <QtGlobal>
