@@ -1,7 +1,8 @@
 #include "ui/shared/hover_targets.h"
 
+#include "ui/ui_log.h"
+
 #include <QList>
-#include <QLoggingCategory>
 #include <QPointingDevice>
 #include <QQuickWindow>
 
@@ -10,8 +11,6 @@
 namespace olvani {
 
 namespace {
-Q_LOGGING_CATEGORY(lcHover, "olvani.ui")
-
 using TargetsOf = QList<QObject*>& (*)(const QInputDevice*);
 
 // QQuickPointerHandlerPrivate::deviceDeliveryTargets(const QInputDevice*), looked up at run
@@ -20,7 +19,7 @@ TargetsOf targetsOf() {
     static const TargetsOf function = [] {
         auto* found = reinterpret_cast<TargetsOf>(dlsym(
             RTLD_DEFAULT, "_ZN27QQuickPointerHandlerPrivate21deviceDeliveryTargetsEPK12QInputDevice"));
-        if (!found) qCInfo(lcHover) << "hover targets: this Qt has no per-device list to trim";
+        if (!found) qCInfo(lcUi) << "hover targets: this Qt has no per-device list to trim";
         return found;
     }();
     return function;
