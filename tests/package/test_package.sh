@@ -43,7 +43,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no Maintainer or Description"
 depends=$(field Depends | tr ',' '\n' | sed -E 's/\(.*\)//; s/\|.*//; s/ //g' | sed '/^$/d')
-for wanted in libc6 libqt6core6 libcurl4 libgstreamer1.0-0 qml6-module-qtquick-controls \
+for wanted in libc6 libqt6core6 libcurl3-gnutls libgstreamer1.0-0 qml6-module-qtquick-controls \
   qt6-qpa-plugins gstreamer1.0-plugins-good libsoup-3.0-0 fonts-material-design-icons-iconfont; do
   echo "$depends" | grep -qx "$wanted" || fail "Depends lacks $wanted: $(field Depends)"
 done
