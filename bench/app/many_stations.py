@@ -56,6 +56,16 @@ def longest_gap(times):
     return max(gaps) if gaps else None
 
 
+def slow_gaps(times, limit=0.033):
+    """How many gaps between frames are longer than limit (two refresh periods)."""
+    return sum(1 for a, b in zip(times, times[1:]) if b - a > limit)
+
+
+def gap_percentile(times, q):
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    return gaps[min(len(gaps) - 1, int(len(gaps) * q))] if gaps else None
+
+
 def longest_gap_start(times):
     """Seconds from the first frame to the start of the longest gap."""
     gaps = [(b - a, a) for a, b in zip(times, times[1:])]
@@ -226,7 +236,8 @@ class Run:
                 break
             last = seen
         every = [t for t, _ in recorder.frames(since, last_move)]
-        return {"scroll_gap": longest_gap(every), "scroll_seconds": last_move - since,
+        return {"scroll_gap": longest_gap(every), "scroll_slow": slow_gaps(every),
+                "scroll_p99": gap_percentile(every, 0.99), "scroll_seconds": last_move - since,
                 "scroll_frames": len(every), "rss_scroll_peak": peak / 1024}
 
 
@@ -246,6 +257,8 @@ def table(paths):
         ("RSS after load", "rss", lambda v: f"{v:.1f} MB"),
         ("longest frame gap after Ctrl+R", "refresh_gap", fmt_ms),
         ("longest frame gap while scrolling to the end", "scroll_gap", fmt_ms),
+        ("  gaps over 33 ms while scrolling", "scroll_slow", str),
+        ("  99th percentile of the gaps", "scroll_p99", fmt_ms),
         ("frames while scrolling", "scroll_frames", str),
         ("scrolling to the end took", "scroll_seconds", lambda v: f"{v:.1f} s"),
         ("peak RSS while scrolling", "rss_scroll_peak", lambda v: f"{v:.1f} MB"),
