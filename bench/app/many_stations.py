@@ -51,18 +51,21 @@ def say(*args):
     print("[bench]", *args, file=sys.stderr, flush=True)
 
 
+def frame_gaps(times):
+    return [b - a for a, b in zip(times, times[1:])]
+
+
 def longest_gap(times):
-    gaps = [b - a for a, b in zip(times, times[1:])]
-    return max(gaps) if gaps else None
+    return max(frame_gaps(times), default=None)
 
 
 def slow_gaps(times, limit=0.033):
     """How many gaps between frames are longer than limit (two refresh periods)."""
-    return sum(1 for a, b in zip(times, times[1:]) if b - a > limit)
+    return sum(1 for g in frame_gaps(times) if g > limit)
 
 
 def gap_percentile(times, q):
-    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    gaps = sorted(frame_gaps(times))
     return gaps[min(len(gaps) - 1, int(len(gaps) * q))] if gaps else None
 
 
