@@ -84,10 +84,21 @@ def motion(frames):
     return out
 
 
+def frame_gaps(frames):
+    """Seconds between each two frames in a row."""
+    return [b - a for a, b in zip(frames, frames[1:])]
+
+
+def gap_percentile(frames, q):
+    """The gap between frames that a share q of all gaps does not exceed."""
+    gaps = sorted(frame_gaps(frames))
+    return gaps[min(len(gaps) - 1, int(len(gaps) * q))] if gaps else None
+
+
 def pacing(frames):
     """(number of frames, seconds from the first to the last, longest gap between two
     frames, gaps over 33 ms)."""
-    gaps = [b - a for a, b in zip(frames, frames[1:])]
+    gaps = frame_gaps(frames)
     span = frames[-1] - frames[0] if frames else 0.0
     return (len(frames), span, max(gaps) if gaps else None,
             sum(1 for g in gaps if g > 0.0333))

@@ -36,6 +36,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 from desktop import Desktop, Process, window_origin  # noqa: E402
+import frames  # noqa: E402
 from Xlib import X, XK, display  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 
@@ -51,28 +52,14 @@ def say(*args):
     print("[bench]", *args, file=sys.stderr, flush=True)
 
 
-def frame_gaps(times):
-    return [b - a for a, b in zip(times, times[1:])]
-
-
 def longest_gap(times):
-    return max(frame_gaps(times), default=None)
-
-
-def slow_gaps(times, limit=0.033):
-    """How many gaps between frames are longer than limit (two refresh periods)."""
-    return sum(1 for g in frame_gaps(times) if g > limit)
-
-
-def gap_percentile(times, q):
-    gaps = sorted(frame_gaps(times))
-    return gaps[min(len(gaps) - 1, int(len(gaps) * q))] if gaps else None
+    return max(frames.frame_gaps(times), default=None)
 
 
 def longest_gap_start(times):
     """Seconds from the first frame to the start of the longest gap."""
-    gaps = [(b - a, a) for a, b in zip(times, times[1:])]
-    return max(gaps)[1] - times[0] if gaps else None
+    gaps = frames.frame_gaps(times)
+    return times[gaps.index(max(gaps))] - times[0] if gaps else None
 
 
 class AreaRecorder:
@@ -239,9 +226,11 @@ class Run:
                 break
             last = seen
         every = [t for t, _ in recorder.frames(since, last_move)]
-        return {"scroll_gap": longest_gap(every), "scroll_slow": slow_gaps(every),
-                "scroll_p99": gap_percentile(every, 0.99), "scroll_seconds": last_move - since,
-                "scroll_frames": len(every), "rss_scroll_peak": peak / 1024}
+        count, _, longest, slow = frames.pacing(every)
+        return {"scroll_gap": longest, "scroll_slow": slow,
+                "scroll_p99": frames.gap_percentile(every, 0.99),
+                "scroll_seconds": last_move - since, "scroll_frames": count,
+                "rss_scroll_peak": peak / 1024}
 
 
 def fmt_ms(v):
