@@ -13,9 +13,10 @@ one every 16 ms, over the list's left margin. Figures:
   rss       resident size once the list has loaded and settled
   refresh   longest gap between frames in the 2 s after Ctrl+R, the wheel turning (worst of
             --refreshes)
-  scroll    longest gap between frames while the whole list scrolls down, one wheel notch
-            every 16 ms, until it stands still at the end (--still seconds), and the time
-            it took
+  scroll    longest gap between two frames that moved the list while it scrolls down to
+            its end, one wheel notch every 16 ms (--notch), until it stands still there
+            (--still seconds: a strip of it shows the same edges and texts), the gaps over
+            33 ms and their 99th percentile, and the time it took
   rss_end   resident size after the scroll
 
 `--table FILE...` prints the figures of several runs side by side.
@@ -43,9 +44,11 @@ from Xlib.ext import damage, xtest  # noqa: E402
 RENDER_OVERRIDES = ("QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "QT_QPA_PLATFORM")
 NOTCH = 0.016  # seconds between two wheel notches
 SAME_FRAME = 0.004  # rectangles closer than this belong to one frame
-# Mean change of a pixel's channels (0-255) between two looks at the list that still counts
-# as standing: the glow behind it drifts slowly.
-STILL_DIFF = 1.5
+# Mean change of the vertical brightness steps (0-255) in a strip of the list between two
+# looks that still counts as standing. The steps are the cards' edges and texts, which move
+# with the list; the glow behind it changes its colours about once a second but, being
+# smooth, hardly its steps (0.05-0.08 measured, against 1.3 and more while the list moves).
+STILL_STEPS = 0.5
 
 
 def say(*args):
@@ -143,13 +146,16 @@ class Run:
         self._jiggling = (stop, thread)
 
     def stop_jiggle(self):
+        """Stops the wheel; returns the time of its last notch."""
         stop, thread = self._jiggling
         stop.set()
         thread.join()
+        stopped = time.monotonic()
         time.sleep(0.5)  # the list comes to rest
+        return stopped
 
     def run(self):
-        out = {"count": self.args.count}
+        out = {"count": self.args.count, "notch": self.args.notch}
         env = {k: v for k, v in os.environ.items() if k not in RENDER_OVERRIDES}
         log = open(os.path.join(self.args.runtime, f"app-{self.args.count}.log"), "w")
         proc = subprocess.Popen([self.args.app], env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -162,8 +168,9 @@ class Run:
             self.desktop.move(ox + 6, oy + 420)
             self.start_jiggle()
             time.sleep(self.args.load_window)
-            self.stop_jiggle()
-            shown = [t for t, _ in recorder.frames()]
+            # Once the wheel stops, only the slow effects repaint: those gaps are no frames
+            # the app could not draw.
+            shown = [t for t, _ in recorder.frames(until=self.stop_jiggle())]
             out["load_gap"] = longest_gap(shown)
             out["load_gap_at"] = longest_gap_start(shown)
             out["load_frames"] = len(shown)
@@ -209,28 +216,36 @@ class Run:
         since = time.monotonic()
         deadline = since + self.args.scroll_limit
         peak = 0
-        last = self.desktop.patch(*strip).astype(np.int16)
+        last = steps(self.desktop.patch(*strip))
         last_move = next_look = since
         while time.monotonic() < deadline:
             self._wheel(5)
-            time.sleep(NOTCH)
+            time.sleep(self.args.notch)
             now = time.monotonic()
             peak = max(peak, stats.status_kb("VmRSS"))
             if now < next_look:
                 continue
             next_look = now + 0.2
-            seen = self.desktop.patch(*strip).astype(np.int16)
-            if np.abs(seen - last).mean() > STILL_DIFF:
+            seen = steps(self.desktop.patch(*strip))
+            if np.abs(seen - last).mean() > STILL_STEPS:
                 last_move = now
             elif now - last_move > self.args.still:
                 break
             last = seen
-        every = [t for t, _ in recorder.frames(since, last_move)]
+        # The frames that moved the list: each repainted at least the strip, which lies
+        # inside it (the slow effects repaint a few small areas, 0.03 of it).
+        strip_area = strip[2] * strip[3]
+        every = [t for t, a in recorder.frames(since, last_move) if a >= strip_area]
         count, _, longest, slow = frames.pacing(every)
         return {"scroll_gap": longest, "scroll_slow": slow,
                 "scroll_p99": frames.gap_percentile(every, 0.99),
                 "scroll_seconds": last_move - since, "scroll_frames": count,
                 "rss_scroll_peak": peak / 1024}
+
+
+def steps(patch):
+    """The brightness steps from each pixel row of a patch to the next."""
+    return np.diff(patch.astype(np.float32).mean(axis=2), axis=0)
 
 
 def fmt_ms(v):
@@ -248,6 +263,7 @@ def table(paths):
         ("frames in the load window", "load_frames", str),
         ("RSS after load", "rss", lambda v: f"{v:.1f} MB"),
         ("longest frame gap after Ctrl+R", "refresh_gap", fmt_ms),
+        ("wheel notches while scrolling, one every", "notch", fmt_ms),
         ("longest frame gap while scrolling to the end", "scroll_gap", fmt_ms),
         ("  gaps over 33 ms while scrolling", "scroll_slow", str),
         ("  99th percentile of the gaps", "scroll_p99", fmt_ms),
@@ -276,6 +292,8 @@ def main():
     p.add_argument("--refreshes", type=int, default=3)
     p.add_argument("--scroll-limit", type=float, default=90.0)
     p.add_argument("--still", type=float, default=1.0)
+    p.add_argument("--notch", type=float, default=NOTCH,
+                   help="seconds between two wheel notches while scrolling to the end")
     args = p.parse_args()
     if args.table:
         table(args.table)

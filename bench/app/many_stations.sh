@@ -7,9 +7,11 @@
 # and the longest gap while the whole list scrolls down under real X wheel events.
 #
 #   bench/app/many_stations.sh [--build-dir DIR] [--counts 6,300] [--app BINARY]
-#                              [--keep-logs DIR]
+#                              [--keep-logs DIR] [--notch SECONDS]
 #
-# 6 is the default network's own list; any larger count adds copies.
+# 6 is the default network's own list; any larger count adds copies. --notch sets the time
+# between two wheel notches while the list scrolls to its end (0.016 s; a fast hand on a
+# wheel gives about 0.05 s).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../../scripts/lib.sh
@@ -18,13 +20,15 @@ source "$ROOT/scripts/lib.sh"
 COUNTS=6,300
 KEEP_LOGS=
 APP=
+EXTRA=()
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) BUILD_DIR=${2:?}; shift 2 ;;
     --counts) COUNTS=${2:?}; shift 2 ;;
     --app) APP=${2:?}; shift 2 ;;
     --keep-logs) KEEP_LOGS=${2:?}; shift 2 ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --notch) EXTRA+=(--notch "${2:?}"); shift 2 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument $1" >&2; exit 64 ;;
   esac
 done
@@ -55,7 +59,7 @@ for n in "${counts[@]}"; do
   export XDG_CONFIG_HOME="$RUNTIME/config-$n" XDG_STATE_HOME="$RUNTIME/state-$n"
   start_network "$BUILD_DIR" "$RUNTIME" "$RUNTIME/network-$n.log" --stations "$n"
   /usr/bin/python3 "$ROOT/bench/app/many_stations.py" --app "$APP" --runtime "$RUNTIME" \
-    --count "$n" --out "$RUNTIME/result-$n.json"
+    --count "$n" --out "$RUNTIME/result-$n.json" "${EXTRA[@]}"
   results+=("$RUNTIME/result-$n.json")
   stop_network
   NETWORK_PID=
