@@ -31,15 +31,33 @@ TimedChoice detectRendererTimed() {
     return {std::move(choice), timer.nsecsElapsed() / 1e6};
 }
 
+// The software renderer's own loop advances animations from a timer beside the frames, so a
+// scrolling list shows only two frames of three; its threaded loop draws on a thread of its
+// own, paced to the screen, and advances the animations once per frame. Qt reads the choice
+// once, when the first window makes the loop: one made and dropped here fixes it, and the
+// variable goes again, so that nothing the app starts (a browser) inherits it. The user's
+// own QSG_RENDER_LOOP wins.
+QString pickSoftwareRenderLoop() {
+    if (!qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        return u"the user's " + qEnvironmentVariable("QSG_RENDER_LOOP") + u" render loop";
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    { QQuickWindow first; }
+    qunsetenv("QSG_RENDER_LOOP");
+    return QStringLiteral("drawn on a thread of its own");
+}
+
 void applyRenderer(const TimedChoice& timed) {
     const RendererChoice& choice = timed.choice;
-    if (choice.kind == RendererKind::software)
+    QString loop;
+    if (choice.kind == RendererKind::software) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        loop = u", " + pickSoftwareRenderLoop();
+    }
     const QString kind = !choice.kind                            ? QStringLiteral("the user's")
                          : choice.kind == RendererKind::software ? QStringLiteral("software")
                                                                  : QStringLiteral("hardware");
-    qCInfo(lcApp).noquote() << QStringLiteral("renderer: %1 (%2), chosen in %3 ms")
-                                   .arg(kind, choice.reason)
+    qCInfo(lcApp).noquote() << QStringLiteral("renderer: %1 (%2)%3, chosen in %4 ms")
+                                   .arg(kind, choice.reason, loop)
                                    .arg(timed.milliseconds, 0, 'f', 1);
 }
 

@@ -44,8 +44,9 @@ std::optional<bool> xServerRendersDirectly();
 // Needs the QGuiApplication.
 std::optional<QString> probeGlRenderer();
 
-// Detects the machine's facts, sets the backend the choice names and logs the choice
-// with the time it took. Needs the QGuiApplication.
+// Detects the machine's facts, sets the backend the choice names (the software one with
+// its threaded render loop) and logs the choice with the time it took. Needs the
+// QGuiApplication.
 void applyRendererChoice();
 
 }  // namespace olvani

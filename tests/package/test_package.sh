@@ -63,9 +63,10 @@ fi
 dpkg -x "$deb" "$TMP/root"
 start_build_network "$BUILD"
 start_desktop
+# The renderer times each frame it draws, whichever loop drives it.
 start_app "$TMP/root/usr/bin/olvani-fm" QSG_RENDER_TIMING=1 \
-  QT_LOGGING_RULES='qt.scenegraph.time.renderloop=true;olvani.*.info=true'
-first_frame() { grep -q 'Frame rendered' "$TMP/app.log" && network_logged 'GET /fm/api/stations'; }
+  QT_LOGGING_RULES='qt.scenegraph.time.renderer=true;olvani.*.info=true'
+first_frame() { grep -q 'time in renderer' "$TMP/app.log" && network_logged 'GET /fm/api/stations'; }
 wait_until 60 first_frame || {
   tail -20 "$TMP/app.log"
   fail "no frame, or no station list asked for, within 60 s"

@@ -1,5 +1,6 @@
 // Which Qt Quick renderer start-up picks: the decision for the machines a listener has, the
-// render-node check, and the real detection on an X server without a GPU (Xvfb).
+// render-node check, and the real detection on an X server without a GPU (Xvfb), with the
+// loop that draws the software renderer's frames.
 #include "startup/renderer.h"
 #include "startup/startup.h"
 
@@ -10,8 +11,10 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(OlvaniFMPlugin)
@@ -164,7 +167,9 @@ void TestRendererChoice::thisMachineWithoutAGpuGetsTheSoftwareRenderer() {
 
     // Start-up picks it before the first window and says so in one line.
     QTest::ignoreMessage(
-        QtInfoMsg, QRegularExpression(u"^renderer: software \\(.+\\), chosen in [0-9.]+ ms$"_qs));
+        QtInfoMsg,
+        QRegularExpression(
+            u"^renderer: software \\(.+\\), drawn on a thread of its own, chosen in [0-9.]+ ms$"_qs));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"^Starting the audio service failed"_qs));
     StartupOptions options;
@@ -180,6 +185,17 @@ void TestRendererChoice::thisMachineWithoutAGpuGetsTheSoftwareRenderer() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.rendererInterface());
     QCOMPARE(window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+
+    // Its frames are drawn off the GUI thread, and what the app starts later does not
+    // inherit the choice.
+    std::atomic<QThread*> drawnOn = nullptr;
+    connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&drawnOn] { drawnOn = QThread::currentThread(); }, Qt::DirectConnection);
+    window.update();
+    QTRY_VERIFY(drawnOn.load());
+    QVERIFY(drawnOn.load() != QThread::currentThread());
+    QVERIFY(qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"));
 }
 
 int main(int argc, char** argv) {
