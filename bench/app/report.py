@@ -48,7 +48,7 @@ def report(bench, configs):
         if "rss_listener_peak" in out:
             rows.append(("peak RSS before the sheet and the tuner",
                          f"{out['rss_listener_peak']:.1f} MB", goals["rss"]))
-            rows.append(("  TLS library loaded (the streams are plain http)",
+            rows.append(("  GIO's TLS module loaded (the streams are plain http)",
                          "yes" if out["tls_mapped"] else "no", "no"))
         if "rss_peak" in out:
             rows.append(("peak RSS", f"{out['rss_peak']:.1f} MB "

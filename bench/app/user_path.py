@@ -299,7 +299,10 @@ class Bench:
                 self.monitor.wait_silence(self.freqs)
             self._rss(label, app, "before the sheet")
             out["rss_listener_peak"] = app.stats.status_kb("VmHWM") / 1024
-            out["tls_mapped"] = app.stats.maps_library("libgnutls")
+            # GnuTLS itself is always mapped (the HTTP client's libcurl links it); GIO's TLS
+            # module, which the stream's http source would load with a certificate store,
+            # is what plain http streams should not bring in.
+            out["tls_mapped"] = app.stats.maps_library("libgiognutls")
             if "sheet" in sections or "tuner" in sections:
                 self.sheet_and_tuner(label, out, origin, wid, app, sections)
             out["rss_peak"] = app.stats.status_kb("VmHWM") / 1024
