@@ -5,18 +5,11 @@
 
 namespace olvani {
 
-namespace {
-// Frames of a charging ring.
-constexpr int kFrameMs = 16;
-}  // namespace
-
 HoldToRevealState::HoldToRevealState(QObject* parent) : HoldToRevealState(steadyClock(), parent) {}
 
 HoldToRevealState::HoldToRevealState(MonotonicClock clock, QObject* parent)
     : QObject(parent), _controller(std::move(clock)) {
-    _ticker.setInterval(kFrameMs);
-    _ticker.setTimerType(Qt::PreciseTimer);
-    connect(&_ticker, &QTimer::timeout, this, &HoldToRevealState::tick);
+    connect(&_ticker, &FrameTicker::ticked, this, &HoldToRevealState::tick);
     _controller.setOnReveal([this] {
         haptic(HapticKind::heavyImpact);
         emit revealed();

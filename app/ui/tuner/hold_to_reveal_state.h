@@ -3,15 +3,15 @@
 #pragma once
 
 #include "core/hold_to_reveal.h"
+#include "ui/shared/frame_ticker.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QTimer>
 
 namespace olvani {
 
 // The hold gesture on the sheet's disc: the view forwards press and release,
-// the state runs the charge on a frame timer while it moves and says when a
+// the state runs the charge on the frame ticker while it moves and says when a
 // full hold revealed.
 class HoldToRevealState : public QObject {
     Q_OBJECT
@@ -43,7 +43,7 @@ private:
     void _after(double before, bool ringBefore);
 
     HoldToRevealController _controller;
-    QTimer _ticker;
+    FrameTicker _ticker;
 };
 
 }  // namespace olvani

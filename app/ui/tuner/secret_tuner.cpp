@@ -11,9 +11,6 @@
 namespace olvani {
 
 namespace {
-// Frames of a running fling or snap.
-constexpr int kFrameMs = 16;
-
 void feedback(const FreqChange& change) {
     if (change.click) haptic(HapticKind::selectionClick);
     if (change.lightImpact) haptic(HapticKind::lightImpact);
@@ -21,9 +18,7 @@ void feedback(const FreqChange& change) {
 }  // namespace
 
 SecretTunerScreenState::SecretTunerScreenState(QObject* parent) : QObject(parent) {
-    _ticker.setInterval(kFrameMs);
-    _ticker.setTimerType(Qt::PreciseTimer);
-    connect(&_ticker, &QTimer::timeout, this, &SecretTunerScreenState::tick);
+    connect(&_ticker, &FrameTicker::ticked, this, &SecretTunerScreenState::tick);
     setStations(QList<TunerStation>{});
 }
 

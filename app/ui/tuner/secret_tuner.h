@@ -5,12 +5,12 @@
 
 #include "core/dial_motion.h"
 #include "core/tuner.h"
+#include "ui/shared/frame_ticker.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
-#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -80,7 +80,7 @@ public:
     Q_INVOKABLE void tuneIn();
     // Ends any motion without a snap and asks to close.
     Q_INVOKABLE void close();
-    // A frame of a running fling or snap (the state's own timer calls it).
+    // A frame of a running fling or snap (the state's frame ticker calls it).
     void tick();
 
     // Horizontal speed in pixels per second over the last 100 ms of recorded
@@ -110,7 +110,7 @@ private:
     std::unique_ptr<DialMotion> _motion;
     MonotonicClock _clock;
     QList<DialMarker> _markers;
-    QTimer _ticker;
+    FrameTicker _ticker;
     double _dialWidth = 700;
     bool _pressed = false;
     bool _dragging = false;
