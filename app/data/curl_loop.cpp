@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <dlfcn.h>
+
 #include <limits>
 #include <mutex>
 
@@ -9,12 +11,28 @@ namespace olvani {
 
 namespace {
 thread_local std::weak_ptr<CurlLoop> threadLoop;
+
+// libssh2's LIBSSH2_INIT_NO_CRYPTO (libssh2.h, which only its -dev package brings).
+constexpr int kSsh2InitNoCrypto = 0x0001;
+
+// libcurl's global start-up starts libssh2 too, and libssh2 starts OpenSSL's libcrypto with
+// all its ciphers and engines: about 1.5 MB that stay resident for a protocol the app never
+// speaks (requests are http and https only, over GnuTLS). libssh2 starts the crypto library
+// at its first start only, so a first start of our own with libssh2's flag for leaving it
+// alone makes libcurl's start a mere count. Looked up at run time: libssh2 is libcurl's
+// dependency, not ours, and a libcurl built without it has no such symbol.
+void startCurl() {
+    using Ssh2Init = int (*)(int);
+    if (auto ssh2Init = reinterpret_cast<Ssh2Init>(dlsym(RTLD_DEFAULT, "libssh2_init")))
+        ssh2Init(kSsh2InitNoCrypto);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
 }  // namespace
 
 std::shared_ptr<CurlLoop> CurlLoop::forThisThread() {
     if (auto loop = threadLoop.lock()) return loop;
     static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(initialised, startCurl);
     std::shared_ptr<CurlLoop> loop(new CurlLoop);
     threadLoop = loop;
     return loop;
