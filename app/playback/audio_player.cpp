@@ -667,6 +667,15 @@ struct AudioPlayer::Private {
 void AudioPlayer::initBackend() {
     if (gst_is_initialized()) return;
     gst_init(nullptr, nullptr);
+    // Typefinding a stream tries every registered typefinder on its first bytes, also the
+    // subtitle formats' one, whatever the others found: it loads the subtitle plug-in and
+    // compiles its GLib regexes with PCRE2's JIT, about 0.6 MB that stay resident once a
+    // station has played. Playbin plays audio only here, so no subtitle file is ever wanted.
+    GstRegistry* registry = gst_registry_get();
+    if (GstPluginFeature* subtitles = gst_registry_lookup_feature(registry, "subparse_typefind")) {
+        gst_registry_remove_feature(registry, subtitles);
+        gst_object_unref(subtitles);
+    }
     // Load the plug-ins of a network MP3 stream off the UI thread now, so that
     // the listener's first click does not wait for them.
     QThreadPool::globalInstance()->start([] {

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <gst/base/gsttypefindhelper.h>
+#include <gst/gst.h>
+
 #include <chrono>
 #include <memory>
 
@@ -91,6 +94,7 @@ private slots:
     void soundServerRestartedWhileStopped();
     void failedStartIsLoggedAndReloadsNextTime_data();
     void failedStartIsLoggedAndReloadsNextTime();
+    void typefindingLeavesTheSubtitlePlugInAlone();
 
 private:
     QByteArray _mp3;
@@ -504,6 +508,27 @@ void TestAudioHandler::failedStartIsLoggedAndReloadsNextTime() {
     _stream->setMode(LoopbackStream::Mode::audio);
     QVERIFY(finishes(_handler->playStation(playableStation(_stream->url()))));
     QTRY_VERIFY_WITH_TIMEOUT(_handler->player()->playing(), kTimeoutMs);
+}
+
+// A stream with ICY metadata (every Icecast station) is typefound by its demuxer, which tries
+// every typefinder on the bytes between the metadata. The subtitle formats' one, the only
+// one outside the typefinders' own plug-in, would load the subtitle plug-in and keep PCRE2's
+// JIT resident. The bytes start mid-stream, as a listener joins.
+void TestAudioHandler::typefindingLeavesTheSubtitlePlugInAlone() {
+    const QByteArray joined = _mp3.mid(5000, 16 * 1024);
+    GstBuffer* buffer = gst_buffer_new_memdup(joined.constData(), joined.size());
+    GstCaps* caps = gst_type_find_helper_for_buffer(nullptr, buffer, nullptr);
+    gst_buffer_unref(buffer);
+    QVERIFY(caps);
+    const QString found =
+        QString::fromUtf8(gst_structure_get_name(gst_caps_get_structure(caps, 0)));
+    gst_caps_unref(caps);
+    QCOMPARE(found, u"audio/mpeg"_qs);
+
+    GstPlugin* subtitles = gst_registry_find_plugin(gst_registry_get(), "subparse");
+    const bool loaded = subtitles && gst_plugin_is_loaded(subtitles);
+    if (subtitles) gst_object_unref(subtitles);
+    QVERIFY(!loaded);
 }
 
 QTEST_GUILESS_MAIN(TestAudioHandler)
