@@ -59,6 +59,8 @@ void TestMainShell::init() {
         std::chrono::milliseconds(2000);
     config.pollPeriod = std::chrono::hours(1);
     fx->makeService(config);
+    fx->server.setResponse("/fm/api/requests", ScriptedResponse::json("[]"));
+    fx->makeSongRequests();
     AppLifecycle::instance()->simulate(AppLifecycleState::resumed);
     _shell = fx->load("import de.olvani.OlvaniFM\nMainShell {}\n", {1280, 800});
     QVERIFY(_shell);
@@ -105,15 +107,37 @@ void TestMainShell::tabsKeepTheirStateAndKeysSwitchThem() {
     list->setProperty("contentY", 120);
     auto* nav = UiFixture::find(_shell, QStringLiteral("glassNavBar"));
 
+    // The hidden tabs load their data with the shell; their controls are made when the
+    // tab is first shown and kept from then on.
+    QVERIFY(fx->waitFor([&] {
+        return fx->server.hits("/fm/api/requests") == 1 &&
+               fx->server.hits("/fm/api/weather/germany") == 1;
+    }));
+    auto body = [&](const char* name) {
+        QQuickItem* loader = UiFixture::find(_shell, QString::fromLatin1(name));
+        return loader ? qvariant_cast<QQuickItem*>(loader->property("item")) : nullptr;
+    };
+    QVERIFY(UiFixture::find(_shell, QStringLiteral("requestsBody")) &&
+            UiFixture::find(_shell, QStringLiteral("weatherBody")));
+    QVERIFY(!body("requestsBody") && !body("weatherBody"));
+
     QTest::keyClick(fx->window.get(), Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(shell()->tab(), 1);
     QCOMPARE(nav->property("currentIndex").toInt(), 1);
     QVERIFY(!radio()->isVisible());
     QVERIFY(UiFixture::find(_shell, QStringLiteral("requestsTab"))->isVisible());
+    QPointer<QQuickItem> requests = body("requestsBody");
+    QVERIFY(requests && UiFixture::find(requests, QStringLiteral("artistField")));
+    QVERIFY(!body("weatherBody"));
     QTest::keyClick(fx->window.get(), Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(shell()->tab(), 2);
+    QPointer<QQuickItem> weather = body("weatherBody");
+    QVERIFY(weather && UiFixture::find(weather, QStringLiteral("map")));
     QTest::keyClick(fx->window.get(), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(shell()->tab(), 0);
+    QCOMPARE(body("requestsBody"), requests.data());
+    QCOMPARE(body("weatherBody"), weather.data());
+    QCOMPARE(fx->server.hits("/fm/api/requests"), 1);  // shown, not loaded again
     QCOMPARE(list->property("contentY").toDouble(), 120.0);
     QVERIFY(
         UiFixture::find(_shell, QStringLiteral("card_pop")));  // the radio tab was never rebuilt
