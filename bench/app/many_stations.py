@@ -16,7 +16,10 @@ one every 16 ms, over the list's left margin. Figures:
   scroll    longest gap between two frames that moved the list while it scrolls down to
             its end, one wheel notch every 16 ms (--notch), until it stands still there
             (--still seconds: a strip of it shows the same edges and texts), the gaps over
-            33 ms and their 99th percentile, and the time it took
+            33 ms and their 99th percentile, and the time it took; the frames count from the
+            first notch on, and end with the last notch after which a few pixel columns across
+            the strip still changed; the time from the first notch to the list's first frame
+            is a figure of its own
   rss_end   resident size after the scroll
 
 `--table FILE...` prints the figures of several runs side by side.
@@ -49,6 +52,16 @@ SAME_FRAME = 0.004  # rectangles closer than this belong to one frame
 # with the list; the glow behind it changes its colours about once a second but, being
 # smooth, hardly its steps (0.05-0.08 measured, against 1.3 and more while the list moves).
 STILL_STEPS = 0.5
+# The strip takes about 17 ms to read, too long for every notch; these columns across it
+# (1 pixel wide each, read in a few ms together, which the wait for the next notch gives
+# back) are read after every notch to tell when the list first and last moved. Their steps
+# change by 4-5 (median) from one notch to the next while the list moves, by at most 0.07
+# while it stands.
+PROBE_COLUMNS = 8
+# A frame that moved the list repaints at least this share of the strip's area: on its way
+# the cards cover the strip, at its end the last cards, the schedule and the history still
+# cover 0.75 of it; the slow effects repaint 0.03.
+MOVED_SHARE = 0.2
 
 
 def say(*args):
@@ -213,15 +226,44 @@ class Run:
         --still seconds but for the slow effects); the frames until then count."""
         ox, oy = origin
         strip = (ox + 40, oy + 300, self.desktop.width - 80, 300)
+        x, y, w, h = strip
+        columns = [x + (2 * i + 1) * w // (2 * PROBE_COLUMNS) for i in range(PROBE_COLUMNS)]
+
+        def probe():
+            return np.concatenate([steps(self.desktop.patch(c, y, 1, h)) for c in columns])
+
+        peak = 0
+        # The wheel of the refreshes may still have the list moving: it comes to rest first
+        # (two reads of the columns 50 ms apart the same), so that the first notch starts it.
+        last_probe = probe()
+        settle = time.monotonic() + 3.0
+        while time.monotonic() < settle:
+            time.sleep(0.05)
+            seen_probe = probe()
+            still = np.abs(seen_probe - last_probe).mean() <= STILL_STEPS
+            last_probe = seen_probe
+            if still:
+                break
+        last = steps(self.desktop.patch(*strip))
+        # Until the first notch the list stands still, and until the columns first change
+        # it still does: a frame before that (the glow's tick) would count the wait for the
+        # list's first frame as a gap between two of its frames.
         since = time.monotonic()
         deadline = since + self.args.scroll_limit
-        peak = 0
-        last = steps(self.desktop.patch(*strip))
         last_move = next_look = since
+        probe_move = None
+        start = since
         while time.monotonic() < deadline:
             self._wheel(5)
-            time.sleep(self.args.notch)
+            read = time.monotonic()
+            seen_probe = probe()
             now = time.monotonic()
+            time.sleep(max(0.0, self.args.notch - (now - read)))
+            if np.abs(seen_probe - last_probe).mean() > STILL_STEPS:
+                probe_move = now
+            elif probe_move is None:
+                start = read
+            last_probe = seen_probe
             peak = max(peak, stats.status_kb("VmRSS"))
             if now < next_look:
                 continue
@@ -232,14 +274,21 @@ class Run:
             elif now - last_move > self.args.still:
                 break
             last = seen
-        # The frames that moved the list: each repainted at least the strip, which lies
-        # inside it (the slow effects repaint a few small areas, 0.03 of it).
-        strip_area = strip[2] * strip[3]
-        every = [t for t, a in recorder.frames(since, last_move) if a >= strip_area]
+        # The strip, read every 0.2 s, last changed at last_move (and not at the next read);
+        # the columns, read after every notch, tell the list's last move within one notch.
+        # At its end the list repaints its cards in place on every further notch without
+        # moving: such frames after that notch would count the wheel's pace as frames.
+        # (Should the columns have missed the last moves, the strip's time stands.)
+        moved = probe_move is not None and last_move - 0.5 < probe_move <= last_move + 0.3
+        end = probe_move if moved else last_move
+        # The frames that moved the list (the slow effects repaint a few small areas).
+        least = MOVED_SHARE * w * h
+        every = [t for t, a in recorder.frames(start, end) if a >= least]
         count, _, longest, slow = frames.pacing(every)
         return {"scroll_gap": longest, "scroll_slow": slow,
                 "scroll_p99": frames.gap_percentile(every, 0.99),
-                "scroll_seconds": last_move - since, "scroll_frames": count,
+                "scroll_first": every[0] - since if every else None,
+                "scroll_seconds": end - since, "scroll_frames": count,
                 "rss_scroll_peak": peak / 1024}
 
 
@@ -268,6 +317,7 @@ def table(paths):
         ("  gaps over 33 ms while scrolling", "scroll_slow", str),
         ("  99th percentile of the gaps", "scroll_p99", fmt_ms),
         ("frames while scrolling", "scroll_frames", str),
+        ("  the first after the first notch", "scroll_first", fmt_ms),
         ("scrolling to the end took", "scroll_seconds", lambda v: f"{v:.1f} s"),
         ("peak RSS while scrolling", "rss_scroll_peak", lambda v: f"{v:.1f} MB"),
         ("RSS after the scroll", "rss_end", lambda v: f"{v:.1f} MB"),
