@@ -58,6 +58,7 @@ private slots:
     void hiddenOrMinimisedWindowStopsEveryTick();
     void coveredItemHoldsTheEffectsInside();
     void clocksOfDifferentRatesShareTheirFrames();
+    void heldClockStandsStillAndGoesOnFromThere();
 
 private:
     template <typename T = QQuickItem>
@@ -201,4 +202,35 @@ void TestEffectsOnScreen::clocksOfDifferentRatesShareTheirFrames() {
 }
 
 QTEST_MAIN(TestEffectsOnScreen)
+// A held clock (the glow while the list scrolls) neither ticks nor moves on, and
+// after the release it goes on from the value it stood at, not from the wall clock.
+void TestEffectsOnScreen::heldClockStandsStillAndGoesOnFromThere() {
+    RepeatingClock clock(10'000, RepeatingClock::beatMs);
+    clock.attach();
+    QSignalSpy ticks(&clock, &RepeatingClock::tick);
+    QTRY_VERIFY(ticks.count() > 0);
+    clock.hold();
+    clock.hold();  // two holders: the first release does not end the hold
+    const double stood = clock.value();
+    ticks.clear();
+    QTest::qWait(400);
+    clock.release();
+    QTest::qWait(200);
+    QCOMPARE(ticks.count(), 0);
+    QCOMPARE(clock.value(), stood);
+    clock.release();
+    QTRY_VERIFY(ticks.count() > 0);
+    // 600 ms held: on the wall clock the value would be 0.06 further.
+    const double after = ticks.last().at(0).toDouble();
+    QVERIFY2(after >= stood && after - stood < 0.03, qPrintable(QString::number(after - stood)));
+    clock.detach();
+
+    // The glow's property holds the glow's shared clock, and lets go of it when it goes.
+    auto* glow = find<AnimatedGlowBackground>(u"glow0"_qs);
+    glow->setHeld(true);
+    QVERIFY(AnimatedGlowBackground::clock()->held());
+    _window.reset();
+    QVERIFY(!AnimatedGlowBackground::clock()->held());
+}
+
 #include "test_effects_on_screen.moc"

@@ -14,6 +14,9 @@ AnimatedGlowBackground {
     property real bottomRoom: Theme.navBarRoom
     signal openExtras
     signal nowPlayingRequested
+    // The glow stands still while the list scrolls: its once-a-second step repaints the
+    // whole window, which made the frame it fell in late.
+    held: list.moving
 
     PlayerScreenState {
         id: st

@@ -112,6 +112,18 @@ AnimatedGlowBackground::AnimatedGlowBackground(QQuickItem* parent)
 AnimatedGlowBackground::~AnimatedGlowBackground() {
     disconnect(_onScreen, nullptr, this, nullptr);
     _setRunning(false);
+    setHeld(false);
+}
+
+void AnimatedGlowBackground::setHeld(bool held) {
+    if (held == _held) return;
+    _held = held;
+    if (held) {
+        clock()->hold();
+    } else {
+        clock()->release();
+    }
+    emit heldChanged();
 }
 
 int AnimatedGlowBackground::frameInterval() const {

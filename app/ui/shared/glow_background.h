@@ -56,6 +56,9 @@ class AnimatedGlowBackground : public QQuickItem {
     Q_PROPERTY(
         int frameInterval READ frameInterval WRITE setFrameInterval NOTIFY frameIntervalChanged)
     Q_PROPERTY(int downscale READ downscale WRITE setDownscale NOTIFY downscaleChanged)
+    // While true the glow stands still (the shared clock is held): set while the content
+    // over it moves, whose frames then need not repaint the whole window for the glow.
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
 public:
     explicit AnimatedGlowBackground(QQuickItem* parent = nullptr);
     ~AnimatedGlowBackground() override;
@@ -65,6 +68,8 @@ public:
     void setFrameInterval(int ms);
     int downscale() const { return _downscale; }
     void setDownscale(int factor);
+    bool held() const { return _held; }
+    void setHeld(bool held);
     // Attached to the clock: while the backdrop is on screen.
     bool running() const { return _running; }
 
@@ -75,6 +80,7 @@ signals:
     void tChanged();
     void frameIntervalChanged();
     void downscaleChanged();
+    void heldChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -87,6 +93,7 @@ private:
     OnScreen* _onScreen;
     int _downscale = 6;
     bool _running = false;
+    bool _held = false;
 };
 
 }  // namespace olvani

@@ -30,11 +30,21 @@ QTimer* RepeatingClock::beat() {
 }
 
 double RepeatingClock::value() const {
-    return double(_elapsed.elapsed() % _durationMs) / double(_durationMs);
+    const qint64 now = (_holds > 0 ? _heldAt : _elapsed.elapsed()) - _heldFor;
+    return double(now % _durationMs) / double(_durationMs);
+}
+
+void RepeatingClock::hold() {
+    if (_holds++ == 0) _heldAt = _elapsed.elapsed();
+}
+
+void RepeatingClock::release() {
+    if (_holds == 0 || --_holds > 0) return;
+    _heldFor += _elapsed.elapsed() - _heldAt;
 }
 
 void RepeatingClock::_onBeat() {
-    if (beatsSoFar % quint64(_beats) != 0) return;
+    if (_holds > 0 || beatsSoFar % quint64(_beats) != 0) return;
     emit tick(value());
 }
 

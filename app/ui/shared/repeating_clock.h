@@ -39,6 +39,12 @@ public:
     // Whether the beat shared by all clocks runs (only while one of them has a user).
     static bool beating();
 
+    // While at least one holder holds it, the value stands still and no ticks come; on
+    // the last release it goes on from where it stood, so the held time leaves no jump.
+    void hold();
+    void release();
+    bool held() const { return _holds > 0; }
+
 signals:
     void tick(double value);
 
@@ -50,6 +56,9 @@ private:
     int _beats = 1;
     int _users = 0;
     QElapsedTimer _elapsed;
+    int _holds = 0;
+    qint64 _heldAt = 0;   // elapsed ms when the hold began
+    qint64 _heldFor = 0;  // ms held in all, taken off the elapsed time
 };
 
 }  // namespace olvani
