@@ -41,6 +41,9 @@ public:
     // the bus, an error reply), which is logged.
     QFuture<uint> show(const DesktopNotification& notification);
     void close(uint id);
+    // Whether `id` is one of ours that is still shown, as far as the service's replies and
+    // signals have told (an action on it is acted on).
+    bool isOpen(uint id) const { return _ours.contains(id); }
 
 signals:
     void actionInvoked(uint id, const QString& actionKey);

@@ -90,6 +90,7 @@ private slots:
         QCOMPARE(_recorder.calls().size(), before + 1);
 
         QSignalSpy listen(&service, &ReminderService::listenRequested);
+        QTRY_VERIFY(notifications.isOpen(uint(call[u"id"_qs].toInteger())));  // answered
         QVERIFY(_recorder.invoke(uint(call[u"id"_qs].toInteger()), u"listen"_qs));
         QTRY_COMPARE(listen.count(), 1);
         QCOMPARE(listen.first().first().toString(), u"rock"_qs);

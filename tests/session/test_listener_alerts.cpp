@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(call[u"summary"_qs].toString(), u"Gleich auf Olvani Rock: Frühschicht (06:00)"_qs);
 
         QSignalSpy raise(alerts.get(), &ListenerAlerts::raiseRequested);
-        QVERIFY(_recorder.invoke(uint(call[u"id"_qs].toInteger()), u"listen"_qs));
+        QVERIFY(click(uint(call[u"id"_qs].toInteger()), u"listen"_qs));
         QTRY_COMPARE(raise.count(), 1);
         QCOMPARE(fx->service->selectedId(), OptText(u"rock"_qs));
         QVERIFY(fx->waitFor([&] { return fx->session->playing(); }));
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(second[u"replacesId"_qs].toInteger(), first[u"id"_qs].toInteger());
 
         // "Merken" keeps what plays, "Pause" pauses the session.
-        QVERIFY(_recorder.invoke(uint(second[u"id"_qs].toInteger()), u"keep"_qs));
+        QVERIFY(click(uint(second[u"id"_qs].toInteger()), u"keep"_qs));
         QTRY_COMPARE(kept->songs().size(), 1);
         QCOMPARE(kept->songs().first().title, u"Zweiter"_qs);
         QCOMPARE(kept->songs().first().stationName, u"Olvani Rock"_qs);
@@ -157,8 +157,7 @@ private slots:
                                ScriptedResponse::json(statusesWith(u"Band"_qs, u"Dritter"_qs)));
         QVERIFY(finish(fx->service->refresh()));
         QTRY_COMPARE(shown(), 3);  // the action closed the one before
-        QVERIFY(
-            _recorder.invoke(uint(_recorder.calls().last()[u"id"_qs].toInteger()), u"pause"_qs));
+        QVERIFY(click(uint(_recorder.calls().last()[u"id"_qs].toInteger()), u"pause"_qs));
         QTRY_VERIFY(!fx->handler->wantPlaying);
 
         // While the window is the active one, nothing is shown.
@@ -180,6 +179,14 @@ private slots:
     }
 
 private:
+    // Clicks an action as the user would, once the app has the service's answer to the
+    // Notify call: the recorder writes a call down before it answers, and an action on an
+    // id the app has not heard back yet is not the app's.
+    bool click(uint id, const QString& action) {
+        if (!QTest::qWaitFor([&] { return notifications->isOpen(id); })) return false;
+        return _recorder.invoke(id, action);
+    }
+
     test::NotificationRecorder _recorder;
     QDBusConnection _bus{QString()};
     QTemporaryDir dir;
