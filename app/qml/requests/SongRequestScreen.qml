@@ -34,18 +34,11 @@ AnimatedGlowBackground {
         Accessible.name: "Song Requests"
     }
 
-    // The column and its controls are made the first time the tab is shown: the form's
-    // text fields and the list cost about 2 MB, which a listener who never opens the
-    // tab need not carry. The list itself loads at start (the state above).
-    property bool bodyWanted: false
-    readonly property bool onScreen: OnScreen.shown
-    onOnScreenChanged: if (onScreen) bodyWanted = true
-
-    Loader {
-        id: bodyLoader
+    // The column and its controls are made the first time the tab is shown (the form's
+    // text fields and the list, about 2 MB); the list itself loads at start (the state above).
+    FirstShowLoader {
         objectName: "requestsBody"
         anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: Theme.space14; bottom: parent.bottom; bottomMargin: screen.bottomRoom }
-        active: screen.bodyWanted
         sourceComponent: bodyComponent
     }
 

@@ -23,17 +23,12 @@ AnimatedGlowBackground {
         BundeslandDetailScreen {}
     }
 
-    // The map and its cards are made the first time the tab is shown (about 1.3 MB that a
-    // listener who never opens the tab need not carry); the weather loads at start.
-    property bool bodyWanted: false
-    readonly property bool onScreen: OnScreen.shown
-    onOnScreenChanged: if (onScreen) bodyWanted = true
-
-    Loader {
+    // The map and its cards are made the first time the tab is shown (about 1.3 MB); the
+    // weather loads at start (the state above).
+    FirstShowLoader {
         id: bodyLoader
         objectName: "weatherBody"
         anchors.fill: parent
-        active: screen.bodyWanted
         sourceComponent: Item {
             id: page
             readonly property alias map: map
