@@ -273,8 +273,9 @@ struct AudioPlayer::Private {
         if (loaded && target == GST_STATE_PLAYING) setState(GST_STATE_PLAYING);
     }
 
-    // A failed pre-connect is closed, so that the start that follows connects afresh instead
-    // of taking over its error.
+    // A failed pre-connect is closed, so that a start that follows connects afresh instead
+    // of taking over its error. The error stays on the bus all the same: a start that takes
+    // the stream over before the close comes round reads it as its own.
     static GstBusSyncReply onPreconnectMessage(GstBus*, GstMessage* message, gpointer data) {
         if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return GST_BUS_PASS;
         auto* tag = static_cast<std::pair<Private*, quint64>*>(data);
@@ -288,7 +289,7 @@ struct AudioPlayer::Private {
                 d->closePreconnect();
             },
             Qt::QueuedConnection);
-        return GST_BUS_DROP;
+        return GST_BUS_PASS;
     }
 
     void openPreconnect(const QString& address) {

@@ -42,7 +42,8 @@ QList<ProcessingState> states(const QSignalSpy& spy) {
 // the test holds the main thread.
 class StreamThread : public QThread {
 public:
-    explicit StreamThread(QByteArray mp3) : _mp3(std::move(mp3)) {}
+    explicit StreamThread(QByteArray mp3, LoopbackStream::Mode mode = LoopbackStream::Mode::audio)
+        : _mp3(std::move(mp3)), _mode(mode) {}
     ~StreamThread() override {
         quit();
         wait();
@@ -56,6 +57,7 @@ public:
 protected:
     void run() override {
         LoopbackStream stream(_mp3);
+        stream.setMode(_mode);
         if (stream.listen()) _url = stream.url();
         _ready.release();
         exec();
@@ -63,6 +65,7 @@ protected:
 
 private:
     QByteArray _mp3;
+    LoopbackStream::Mode _mode;
     QString _url;
     QSemaphore _ready;
 };
@@ -87,6 +90,7 @@ private slots:
     void pauseDuringAStartKeepsSilence();
     void secondStationDuringAStartWins();
     void startGoesOnToSoundWithoutThisThread();
+    void startTakesOverTheFailureOfTheStreamOpenedAhead();
     void switchingLeavesOnlyTheNewStreamOpen();
     void unansweredRequestIsRacedOnAFreshConnection_data();
     void unansweredRequestIsRacedOnAFreshConnection();
@@ -337,6 +341,26 @@ void TestAudioHandler::startGoesOnToSoundWithoutThisThread() {
     QVERIFY(_handler->player()->playing());
     QVERIFY2(_handler->player()->position() >= std::chrono::milliseconds(1000),
              qPrintable(QString::number(_handler->player()->position().count())));
+}
+
+// The stream opened ahead fails (no such mount) while this thread is busy, and a start takes
+// it over before the close of the failed stream comes round: the start reports the failure
+// instead of waiting on a stream that never plays, and the next start connects afresh.
+void TestAudioHandler::startTakesOverTheFailureOfTheStreamOpenedAhead() {
+    StreamThread server(_mp3, LoopbackStream::Mode::notFound);
+    server.start();
+    const QString url = server.url();
+    AudioPlayer* player = _handler->player();
+    player->preconnect(url);
+    QThread::msleep(1000);
+    QCOMPARE(player->preconnectedUrl(), url);
+    QSignalSpy errors(player, &AudioPlayer::playbackError);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"^audio _start error: .*404 Not Found"_qs));
+    QVERIFY(finishes(_handler->playStation(playableStation(url))));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(player->processingState(), ProcessingState::idle);
+    QVERIFY(player->preconnectedUrl().isEmpty());
 }
 
 void TestAudioHandler::switchingLeavesOnlyTheNewStreamOpen() {
