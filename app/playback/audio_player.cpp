@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
@@ -160,6 +161,7 @@ struct AudioPlayer::Private {
     GstElement* preconnected = nullptr;
     QString preconnectedUrl;
     quint64 preconnectRound = 0;  // tells an error of a closed one from the current one's
+    QElapsedTimer preconnectAge;  // since when; a start opens one itself just before taking it
 
     explicit Private(AudioPlayer* owner)
         : q(owner),
@@ -299,6 +301,7 @@ struct AudioPlayer::Private {
         g_object_set(preconnected, "uri", QUrl(address).toEncoded().constData(), nullptr);
         preconnectedUrl = address;
         ++preconnectRound;
+        preconnectAge.start();
         GstBus* preBus = gst_element_get_bus(preconnected);
         gst_bus_set_sync_handler(
             preBus, &Private::onPreconnectMessage,
@@ -755,7 +758,8 @@ QFuture<void> AudioPlayer::Private::load() {
     loaded = true;
     target = GST_STATE_PAUSED;
     if (preconnected && preconnectedUrl == url) {
-        qCInfo(lcAudio) << "stream: starts from the pre-connected stream";
+        qCInfo(lcAudio).nospace() << "stream: starts from the pre-connected stream, opened "
+                                  << preconnectAge.elapsed() << " ms before";
         QFuture<void> prepared = wait(Kind::load);
         if (!adoptPreconnect() && loaded) race.begin();
         update();

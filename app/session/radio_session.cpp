@@ -162,6 +162,13 @@ RadioSession::Outcome RadioSession::playStationById(const QString& id) {
         _approachId.clear();
         _restTimer.stop();
     }
+    // The stream is asked for before anyone hears of the selection: on a switch the two
+    // cards, the mini player and the sheet follow it first, several milliseconds of this
+    // thread that the connection need not wait for. The start below takes that stream over
+    // (a stream of another station opened ahead is left alone). Where nothing may be opened
+    // ahead (setting off, metered network) the start connects as it always did.
+    if (_mayPreconnect() && _preconnectId.isEmpty())
+        _handler->player()->preconnect(station->streamUrl);
     _service->select(id);
     _setWantPlaying(true);
     _setPlayState(PlayState::buffering);

@@ -5,6 +5,7 @@ station that plays, or for one that is not available."""
 
 import json
 import os
+import re
 import time
 import urllib.request
 
@@ -101,7 +102,11 @@ class Preconnect(DesktopTestCase):
         self.assertTrue(wait_for(lambda: self.monitor.level([STATION_FREQ["rock"]]) > 0.05, 10),
                         "no rock tone")
         self.assertEqual(self.listening(), 1, self.listeners())
-        self.assertIn("starts from the pre-connected stream", app.log())
+        # The stream opened while the pointer rested, not one the click opened itself.
+        opened = re.search(r"starts from the pre-connected stream, opened (\d+) ms before",
+                           app.log())
+        self.assertTrue(opened, "no start from the pre-connected stream")
+        self.assertGreater(int(opened.group(1)), 500)
         # Resting on the card that plays opens nothing more; another card opens its own.
         self.away(app)
         self.rest_on("Rock")

@@ -31,6 +31,7 @@ private slots:
     void desktopCommandsPlayThroughTheSession();
     void approachedStationIsConnectedAheadUntilLeftLongEnough();
     void startPlaysFromTheStreamConnectedAhead();
+    void switchConnectsBeforeTheSelectionIsHeard();
     void noConnectionAhead_data();
     void noConnectionAhead();
     void settingIsKeptWithThePreferences();
@@ -119,6 +120,26 @@ void TestRadioSession::startPlaysFromTheStreamConnectedAhead() {
     session->approachStation(u"rock"_qs, 0);
     QTest::qWait(300);
     QCOMPARE(stream->connections(), 1);
+}
+
+// What follows the selection (cards, mini player, sheet) runs after the new stream is on its way,
+// and the start takes that stream over: one connection per station.
+void TestRadioSession::switchConnectsBeforeTheSelectionIsHeard() {
+    RadioSession* session = fx->session.get();
+    AudioPlayer* player = fx->handler->player();
+    QCOMPARE(session->playStationById(u"pop"_qs), RadioSession::Outcome::done);
+    QVERIFY(fx->waitFor([&] { return session->playing(); }));
+    const QString rock = fx->service->stationById(u"rock"_qs)->streamUrl;
+    QStringList streamAtSelection;
+    connect(fx->service, &LiveRadioService::changed, this,
+            [&] { streamAtSelection << player->preconnectedUrl(); });
+    QCOMPARE(session->playStationById(u"rock"_qs), RadioSession::Outcome::done);
+    QCOMPARE(streamAtSelection, QStringList{rock});
+    QVERIFY(player->preconnectedUrl().isEmpty());
+    QCOMPARE(player->url(), rock);
+    QVERIFY(fx->waitFor([&] { return session->playing(); }));
+    QCOMPARE(fx->stream->connections(), 2);
+    QCOMPARE(fx->stream->openConnections(), 1);
 }
 
 void TestRadioSession::noConnectionAhead_data() {
