@@ -61,14 +61,17 @@ class Desktop:
         xtest.fake_input(self.d, X.MotionNotify, x=int(x), y=int(y))
         self.d.sync()
 
-    def drag(self, points, step=0.008):
+    def drag(self, points, step=0.008, moves=None):
         """Button held along `points`, one motion event every `step` seconds; returns the
-        times of the press and of the release."""
+        times of the press and of the release. `moves`, a list, gets the time of each
+        motion after the press."""
         self.motion(*points[0])
         t_press = self.press()
         for p in points[1:]:
             time.sleep(step)
             self.motion(*p)
+            if moves is not None:
+                moves.append(time.monotonic())
         return t_press, self.release()
 
     def tap_key(self, name):

@@ -105,6 +105,9 @@ def report(bench, configs):
                 rows.append((f"{text} (median / p95 / max)", spread(out[key]), goal))
         cpu_rows(out, rows, (("sheet_cpu", "CPU, sheet open, playing"),
                              ("tuner_ghost_cpu", "CPU, tuner open, idle on the ghost")))
+        if "sheet_drag_first" in out:
+            rows.append(("sheet drag: the pointer past the drag distance to the first frame",
+                         fmt(out["sheet_drag_first"]), ""))
         for key, text in (("sheet_drag", "frames while the sheet is dragged"),
                           ("sheet_spring", "frames while it springs back"),
                           ("fling", "frames while the dial flings")):

@@ -22,7 +22,9 @@ app in the same run. Each renderer configuration gets its own start of the app:
                   its accessibility bridge for this figure)
   sheet           while a station plays: press on the mini player to the now-playing sheet's
                   first frame fully open; CPU share with the sheet open; frame pacing while the
-                  sheet is dragged 100 px down and springs back (X DAMAGE on the window)
+                  sheet is dragged 100 px down (from the pointer passing the drag distance,
+                  when the sheet takes it, and the time to its first frame) and springs back
+                  (X DAMAGE on the window)
   tuner           the disc held until the tuner swings in; frame pacing of a fling of the
                   dial; CPU share idle on the ghost station; Return ("tune in") to the tuned
                   station's sound, from stopped, after the needle rested 0.5 s on the station
@@ -347,6 +349,7 @@ class Bench:
     BAR = (300, 104)                    # the mini player's text: opens the sheet
     SHEET_TEXT = (360, 24, 560, 480)    # x, y, w, h: the sheet's texts, whatever its height
     DISC = (640, 230)                   # on the disc, with or without the list of tracks
+    DRAG_DISTANCE = 10                  # px; the toolkit's start drag distance
     DIAL = (640, 440)                   # on the tuner's dial
 
     def _patch_at(self, origin, rect):
@@ -411,14 +414,24 @@ class Bench:
             # Dragged 100 px down at 2 px per 8 ms (less than closes it), then let go.
             x, y = at(self.DISC)
             recorder.mark()
-            t_press, t_release = d.drag([(x, y + 2 * i) for i in range(51)])
+            moves = []
+            t_press, t_release = d.drag([(x, y + 2 * i) for i in range(51)], moves=moves)
             time.sleep(1.0)
-            # Frames of the moving sheet repaint its whole width (640 px).
-            out["sheet_drag"] = frames.pacing(recorder.frames(t_press, t_release, 600))
+            # The sheet takes the pointer once it has moved the drag distance; the frames
+            # before that are the press's. Frames of the moving sheet repaint its whole
+            # width (640 px).
+            t_taken = moves[self.DRAG_DISTANCE // 2 - 1]
+            dragged = recorder.frames(t_taken, t_release, 600)
+            out["sheet_drag"] = frames.pacing(dragged)
+            if dragged:
+                out["sheet_drag_first"] = dragged[0] - t_taken
             spring = recorder.frames(t_release, t_release + 1.0, 600)
             out["sheet_spring"] = frames.pacing(frames.motion(spring))
             say(label, f"sheet drag frames {out['sheet_drag']}, spring {out['sheet_spring']}")
             if self.args.verbose:
+                say("drag frames after the press (ms):",
+                    " ".join(f"{(t - t_press) * 1000:.0f}"
+                             for t in recorder.frames(t_press, t_release, 600)))
                 say("spring frames after the release (ms):",
                     " ".join(f"{(t - t_release) * 1000:.0f}" for t in spring))
             if "tuner" not in sections:
