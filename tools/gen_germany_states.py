@@ -431,6 +431,7 @@ HEADER = NOTE + """
 namespace olvani {
 
 // The source note that must be shown wherever the outlines are drawn.
+// "(Daten verändert)" is kept on one line where the note breaks.
 inline constexpr QStringView mapAttribution = u"%(attribution)s";
 
 struct BundeslandInfo {
@@ -471,7 +472,7 @@ std::span<const LatLon> germanyOutline();
 
 def write(states, germany):
     header = HEADER % {
-        "attribution": ATTRIBUTION,
+        "attribution": ATTRIBUTION.replace("Daten ", "Daten\\u00a0"),
         "cities": sum(len(c) for c in CITIES.values()),
         "bounds": ", ".join(str(v) for v in GERMANY_BOUNDS),
         "germany": GERMANY_POINTS,

@@ -19,7 +19,8 @@
 namespace olvani {
 
 // The source note that must be shown wherever the outlines are drawn.
-inline constexpr QStringView mapAttribution = u"© GeoBasis-DE / BKG 2018 (Daten verändert)";
+// "(Daten verändert)" is kept on one line where the note breaks.
+inline constexpr QStringView mapAttribution = u"© GeoBasis-DE / BKG 2018 (Daten\u00a0verändert)";
 
 struct BundeslandInfo {
     // Also the key into stateCities().

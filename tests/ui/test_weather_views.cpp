@@ -61,10 +61,9 @@ struct WeatherView {
         screen = UiFixture::find(host, QStringLiteral("screen"));
         state = qvariant_cast<WeatherMapScreenState*>(screen->property("screenState"));
         // Loaded, and laid out: the map's size comes with the next frame's polish.
-        return state && fx.waitFor([&] { return !state->loading(); }, 5000) &&
-               fx.waitFor([&] {
-                   return UiFixture::find(screen, QStringLiteral("mapFrame"))->width() > 0;
-               });
+        return state && fx.waitFor([&] { return !state->loading(); }, 5000) && fx.waitFor([&] {
+            return UiFixture::find(screen, QStringLiteral("mapFrame"))->width() > 0;
+        });
     }
     ~WeatherView() { fx.tearDown(); }
 
@@ -180,6 +179,45 @@ private slots:
         QTest::mouseClick(v.fx.window.get(), Qt::LeftButton, {}, dot);
         QCOMPARE(v.depth(), 1);
         QCOMPARE(v.page()->property("bundesland").toString(), QStringLiteral("Hamburg"));
+    }
+
+    // The outlines' source note is shown in full inside the map's frame: on one line where
+    // it fits, broken in two on a narrow frame.
+    void sourceNoteStaysWholeInsideTheFrame_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("1280 x 630") << QSize(1280, 630) << 1;
+        QTest::newRow("260 x 600") << QSize(260, 600) << 2;
+    }
+    void sourceNoteStaysWholeInsideTheFrame() {
+        QFETCH(QSize, window);
+        QFETCH(int, lines);
+        WeatherView v;
+        QVERIFY(v.open(ScriptedResponse::json(germanyBody), window));
+        auto* frame = UiFixture::find(v.screen, QStringLiteral("mapFrame"));
+        QQuickItem* note = UiFixture::find(v.screen, QStringLiteral("attribution"));
+        QVERIFY(note && note->isVisible());
+        QTRY_COMPARE(note->property("lineCount").toInt(), lines);
+        QVERIFY(!note->property("truncated").toBool());
+        const double w = note->property("contentWidth").toDouble();
+        const double h = note->property("contentHeight").toDouble();
+        QVERIFY(h <= note->height());
+        // The text lies inside the rounded frame's clip.
+        const double inset =
+            UiFixture::find(v.screen, QStringLiteral("map"))->property("clipInset").toDouble();
+        const QRectF clip =
+            frame->mapRectToScene(frame->boundingRect().adjusted(inset, inset, -inset, -inset));
+        const QRectF text =
+            note->mapRectToScene(QRectF(note->width() - w, note->height() - h, w, h));
+        QVERIFY2(clip.contains(text), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                     .arg(text.x())
+                                                     .arg(text.y())
+                                                     .arg(text.width())
+                                                     .arg(text.height())
+                                                     .arg(clip.x())
+                                                     .arg(clip.y())
+                                                     .arg(clip.width())
+                                                     .arg(clip.height())));
     }
 
     void keyboardReachesCitiesThenStates() {

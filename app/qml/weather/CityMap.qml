@@ -113,10 +113,27 @@ Item {
                         font.bold: true
                     }
                 }
+                // The outlines' source note, which the data's licence asks for in full: on a
+                // frame too narrow for one line it breaks into two, and on a smaller one still
+                // its type gets smaller. One line of it keeps to the bottom margin.
+                FontMetrics {
+                    id: noteMetrics
+                    font.pixelSize: Theme.fontTiny
+                }
                 Text {
                     objectName: "attribution"
                     anchors { right: parent.right; bottom: parent.bottom; rightMargin: frame.margin }
-                    anchors.bottomMargin: Math.max(map.clipInset, (frame.margin - height) / 2)
+                    anchors.bottomMargin: Math.max(map.clipInset, (frame.margin - noteMetrics.height) / 2)
+                    // From the left edge of the clip to the right margin: a note that does not
+                    // fit the view area's width takes the left margin as well.
+                    width: Math.max(0, frame.width - frame.margin - map.clipInset)
+                    height: Math.ceil(2 * noteMetrics.lineSpacing) + 1
+                    clip: true
+                    wrapMode: Text.Wrap
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 5
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignBottom
                     text: map.mapState ? map.mapState.attribution : ""
                     color: Theme.textFaint
                     font.pixelSize: Theme.fontTiny
