@@ -57,6 +57,7 @@ QtObject {
     readonly property int navBarHeight: 70
     readonly property int navBarRoom: 86             // kept free above the bottom edge for the bar
     readonly property int cardRadius: 18
+    readonly property int mapLeastHeight: 260        // a shorter window scrolls instead
     readonly property real focusWidth: 2.5
     // The pointer over a control: a light veil over its shape.
     readonly property color hoverVeil: "#1AFFFFFF"

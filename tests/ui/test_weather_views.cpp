@@ -220,6 +220,44 @@ private slots:
                                                      .arg(clip.height())));
     }
 
+    // A window too short for the map and the card below it scrolls instead of squeezing the
+    // map: the map keeps its least height, and the card can be scrolled wholly into view.
+    // The same holds on a state's screen.
+    void shortWindowScrollsToTheCard() {
+        WeatherView v;
+        QVERIFY(v.open(ScriptedResponse::json(germanyBody), QSize(420, 400)));
+        QQuickItem* map = UiFixture::find(v.screen, QStringLiteral("map"));
+        QQuickItem* scroll = UiFixture::find(v.screen, QStringLiteral("weatherScroll"));
+        QVERIFY(map && scroll);
+        const double least = 260;
+        QVERIFY(map->height() > least);
+        QVERIFY(!scroll->property("interactive").toBool());
+        v.state->tapDot(0);
+        QQuickItem* card = UiFixture::find(v.screen, QStringLiteral("detailCard"));
+        QTRY_VERIFY(card->isVisible());
+        QTRY_COMPARE(map->height(), least);
+        QVERIFY(scroll->property("interactive").toBool());
+        const auto inView = [&](QQuickItem* item, QQuickItem* view) {
+            const QRectF r = item->mapRectToScene(item->boundingRect());
+            const QRectF shown = view->mapRectToScene(view->boundingRect());
+            return shown.contains(r);
+        };
+        QVERIFY(!inView(card, scroll));
+        scroll->setProperty("contentY",
+                            scroll->property("contentHeight").toDouble() - scroll->height());
+        QVERIFY(inView(card, scroll));
+
+        v.state->openState(QStringLiteral("Schleswig-Holstein"));
+        QTRY_VERIFY(v.page());
+        auto* pageState =
+            qvariant_cast<BundeslandDetailScreenState*>(v.page()->property("screenState"));
+        QTRY_VERIFY(!pageState->loading());
+        pageState->tapDot(0);
+        QQuickItem* pageMap = UiFixture::find(v.page(), QStringLiteral("map"));
+        QTRY_VERIFY(UiFixture::find(v.page(), QStringLiteral("detailCard"))->isVisible());
+        QTRY_COMPARE(pageMap->height(), least);
+    }
+
     void keyboardReachesCitiesThenStates() {
         WeatherView v;
         QVERIFY(v.open(ScriptedResponse::json(germanyBody)));

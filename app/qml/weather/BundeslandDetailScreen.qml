@@ -75,15 +75,19 @@ Rectangle {
         Accessible.name: "Wetter wird geladen"
     }
 
-    ColumnLayout {
+    // A window too short for the map and the card below it scrolls.
+    FitOrScroll {
+        objectName: "stateScroll"
         visible: !st.showLoading
         anchors {
             left: parent.left
             right: parent.right
             top: appBar.bottom
             bottom: parent.bottom
-            margins: Theme.pagePadding
         }
+        roomAbove: Theme.pagePadding
+        roomBelow: Theme.pagePadding
+        roomBeside: Theme.pagePadding
         spacing: Theme.space14
 
         CityMap {
@@ -91,6 +95,7 @@ Rectangle {
             objectName: "map"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.preferredHeight: Theme.mapLeastHeight
             mapState: st
             tooltip: Component {
                 CityTooltip {

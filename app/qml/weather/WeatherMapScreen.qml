@@ -39,15 +39,14 @@ AnimatedGlowBackground {
             readonly property real besideRoom: map.width - map.frame.x - map.frame.width - 24
             readonly property bool cardBeside: besideRoom >= 280
 
-            ColumnLayout {
-                id: body
-                anchors {
-                    fill: parent
-                    topMargin: Theme.space14
-                    bottomMargin: screen.bottomRoom
-                    leftMargin: Theme.pagePadding
-                    rightMargin: Theme.pagePadding
-                }
+            // A window too short for the map and the card below it scrolls.
+            FitOrScroll {
+                id: scroller
+                objectName: "weatherScroll"
+                anchors.fill: parent
+                roomAbove: Theme.space14
+                roomBelow: screen.bottomRoom
+                roomBeside: Theme.pagePadding
                 spacing: Theme.space12
 
                 Item {
@@ -114,6 +113,7 @@ AnimatedGlowBackground {
                     visible: !st.showLoading
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    Layout.preferredHeight: Theme.mapLeastHeight
                     mapState: st
                     tooltip: Component {
                         CityTooltip {
@@ -183,9 +183,10 @@ AnimatedGlowBackground {
 
             CityDetailCard {
                 objectName: "detailCardBeside"
+                parent: scroller.contentItem
                 visible: !st.showLoading && st.hasSelection && page.cardBeside
-                x: body.x + map.x + map.frame.x + map.frame.width + 24
-                y: body.y + map.y + map.frame.y
+                x: scroller.column.x + map.x + map.frame.x + map.frame.width + 24
+                y: scroller.column.y + map.y + map.frame.y
                 width: Math.min(420, page.besideRoom)
                 city: st.selected
                 showChips: true
