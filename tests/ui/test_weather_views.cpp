@@ -246,6 +246,11 @@ private slots:
         scroll->setProperty("contentY",
                             scroll->property("contentHeight").toDouble() - scroll->height());
         QVERIFY(inView(card, scroll));
+        // The keyboard's way to the refresh button, scrolled away above, brings it back.
+        QQuickItem* refresh = UiFixture::find(v.screen, QStringLiteral("refresh"));
+        QVERIFY(!inView(refresh, scroll));
+        refresh->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(inView(refresh, scroll));
 
         v.state->openState(QStringLiteral("Schleswig-Holstein"));
         QTRY_VERIFY(v.page());
