@@ -97,4 +97,10 @@ QtObject {
     function alpha(c, a) {
         return Qt.rgba(c.r, c.g, c.b, a)
     }
+    // The look of `c` at opacity `a` over the screens' background, opaque: a panel that
+    // is all but opaque lets through under a level of the glow's drift, and an opaque
+    // one spares the glow's steps its repaint (OpaqueCore).
+    function over(c, a) {
+        return Qt.tint(window, alpha(c, a))
+    }
 }

@@ -28,6 +28,7 @@ class FrameRecorder:
         self._damage = self.window.damage_create(damage.DamageReportRawRectangles)
         self.d.flush()
         self._times = []
+        self._rects = []  # (arrival, (x, y, width, height) in the window)
         self._lock = threading.Lock()
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
@@ -38,14 +39,17 @@ class FrameRecorder:
                 event = self.d.next_event()
             except Exception:  # the connection closed
                 return
-            width = getattr(getattr(event, "area", None), "width", 0)
+            area = getattr(event, "area", None)
+            rect = (area.x, area.y, area.width, area.height) if area else (0, 0, 0, 0)
             with self._lock:
-                self._times.append((time.monotonic(), width))
+                self._times.append((time.monotonic(), rect[2]))
+                self._rects.append((self._times[-1][0], rect))
 
     def mark(self):
         """Forget what came so far; returns the time from which frames count."""
         with self._lock:
             self._times.clear()
+            self._rects.clear()
         return time.monotonic()
 
     def frames(self, since=0.0, until=float("inf"), min_width=0):
@@ -61,6 +65,19 @@ class FrameRecorder:
                 groups[-1][1] = t
                 groups[-1][2] = max(groups[-1][2], w)
         return [g[0] for g in groups if g[2] >= min_width]
+
+    def frame_rects(self, since=0.0, until=float("inf")):
+        """The rectangles of each frame between two moments (monotonic), one list per frame."""
+        with self._lock:
+            rects = [(t, r) for t, r in self._rects if since <= t <= until]
+        frames = []
+        last = None
+        for t, r in rects:
+            if last is None or t - last > SAME_FRAME:
+                frames.append([])
+            frames[-1].append(r)
+            last = t
+        return frames
 
     def close(self):
         try:

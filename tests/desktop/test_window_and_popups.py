@@ -1,7 +1,8 @@
 """The window and what opens over it, in the real window: the first window fits the screen and
 later starts bring back its size, place and maximised state; the notification dialog has its
 panel on both renderers; a snack bar shows over the now-playing sheet; the volume slider's
-focus ring is drawn on its knob."""
+focus ring is drawn on its knob; the glow's steps repaint around the station cards and the mini
+player, not them."""
 
 import json
 import os
@@ -225,6 +226,39 @@ class WindowAndPopups(DesktopTestCase):
         x, y, w, h = extents(slider)
         knob = self.desktop.patch(x + w - 40, y, 40, h)
         self.assertGreater(int((knob.min(axis=2) > 225).sum()), 20, "no focus ring on the knob")
+
+    def test_a_glow_step_repaints_around_the_cards_and_the_mini_player(self):
+        # The software renderer repaints nothing behind an opaque item: the cards' and the
+        # mini player's opaque insides spare them the glow's once-a-second step, which would
+        # otherwise repaint the whole window with everything on it.
+        from frames import FrameRecorder
+        app = self.start_app()
+        card = accessible("PUSH_BUTTON", prefix="Olvani Rock, LIVE", timeout=30)
+        bar = accessible("PUSH_BUTTON", prefix="Wiedergabe öffnen", timeout=10)
+        self.assertIsNotNone(card)
+        self.assertIsNotNone(bar)
+        ox, oy = app.origin()
+        self.desktop.move(ox + 700, oy + 20)  # on the header, away from the cards' hover look
+        time.sleep(1.0)
+        inside = []
+        for node in (card, bar):
+            x, y, w, h = extents(node)
+            inside.append((x - ox + w / 2, y - oy + h / 2))
+        recorder = FrameRecorder(app.wid)
+        try:
+            since = recorder.mark()
+            time.sleep(3.5)
+            frames = recorder.frame_rects(since)
+        finally:
+            recorder.close()
+        # A glow step repaints the window's full width (above the cards, between the rows).
+        steps = [f for f in frames if any(w > 1000 for _, _, w, _ in f)]
+        self.assertGreaterEqual(len(steps), 2, f"no glow steps in {len(frames)} frames")
+        for rects in steps:
+            for px, py in inside:
+                hit = [r for r in rects
+                       if r[0] <= px < r[0] + r[2] and r[1] <= py < r[1] + r[3]]
+                self.assertEqual(hit, [], f"a glow step repainted ({px:.0f}, {py:.0f})")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -59,6 +60,7 @@ private slots:
     void coveredItemHoldsTheEffectsInside();
     void clocksOfDifferentRatesShareTheirFrames();
     void heldClockStandsStillAndGoesOnFromThere();
+    void sharedTimerWakesOnlyAsOftenAsTheClocksNeed();
 
 private:
     template <typename T = QQuickItem>
@@ -199,6 +201,61 @@ void TestEffectsOnScreen::clocksOfDifferentRatesShareTheirFrames() {
         });
         QVERIFY2(together, "a 500 ms tick fell into a beat of its own");
     }
+}
+
+namespace {
+// Counts the timeouts of the precise timers (the effects' shared beat is one).
+class PreciseWakes : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer)
+            if (auto* timer = qobject_cast<QTimer*>(watched);
+                timer && timer->timerType() == Qt::PreciseTimer)
+                ++count;
+        return false;
+    }
+};
+}  // namespace
+
+// The shared timer wakes the app only as often as the clocks attached need: a spinner's
+// 50 ms every 50 ms, the glow's 1 s and the dots' 200 ms every 200 ms, not every 50 ms
+// for clocks that tick on every fourth beat at most. Each clock still ticks at its rate.
+void TestEffectsOnScreen::sharedTimerWakesOnlyAsOftenAsTheClocksNeed() {
+    PreciseWakes wakes;
+    qApp->installEventFilter(&wakes);
+    auto wakesIn = [&](int ms) {
+        wakes.count = 0;
+        QTest::qWait(ms);
+        return wakes.count;
+    };
+    QVERIFY(spinning(u"spinner0"_qs));
+    QCOMPARE(RepeatingClock::wakeMs(), 50);
+    QVERIFY2(wakesIn(1000) >= 15, "the spinner's 20 steps a second");
+
+    find(u"spinner0"_qs)->setProperty("running", false);
+    QCOMPARE(RepeatingClock::wakeMs(), 200);
+    QSignalSpy glowTicks(AnimatedGlowBackground::clock(), &RepeatingClock::tick);
+    QSignalSpy pulseTicks(PulsingDot::clock(), &RepeatingClock::tick);
+    const int slow = wakesIn(2100);
+    qApp->removeEventFilter(&wakes);
+    QVERIFY2(slow >= 8 && slow <= 12, qPrintable(QString::number(slow)));
+    QVERIFY2(pulseTicks.count() >= 8 && pulseTicks.count() <= 11,
+             qPrintable(QString::number(pulseTicks.count())));
+    QVERIFY2(glowTicks.count() >= 1 && glowTicks.count() <= 3,
+             qPrintable(QString::number(glowTicks.count())));
+
+    // A clock of an interval that is no multiple of the others' (300 ms beside 200 ms)
+    // brings the wake down to their common divisor and still ticks every 300 ms.
+    RepeatingClock odd(10'000, 300);
+    QSignalSpy oddTicks(&odd, &RepeatingClock::tick);
+    odd.attach();
+    QCOMPARE(RepeatingClock::wakeMs(), 100);
+    QTest::qWait(1250);
+    odd.detach();
+    QVERIFY2(oddTicks.count() >= 3 && oddTicks.count() <= 5,
+             qPrintable(QString::number(oddTicks.count())));
+    QCOMPARE(RepeatingClock::wakeMs(), 200);
 }
 
 QTEST_MAIN(TestEffectsOnScreen)

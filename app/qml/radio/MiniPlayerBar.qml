@@ -59,10 +59,16 @@ Item {
         id: panel
         anchors.fill: parent
         radius: 20
-        color: Theme.alpha(Theme.surface, 0.94)
+        color: Theme.over(Theme.surface, 0.94)
         border.width: 1.2
         border.color: st.playing ? Theme.playing : Theme.alpha(Theme.accent, 0.55)
         Behavior on border.color { ColorAnimation { duration: 200 } }
+
+        OpaqueCore {
+            color: panel.color
+            radius: panel.radius
+            inset: panel.border.width
+        }
     }
     // The hover look while a tap would open the sheet, also with the pointer on a button.
     Rectangle {

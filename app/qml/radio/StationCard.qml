@@ -69,10 +69,16 @@ Item {
         id: frameRect
         anchors.fill: parent
         radius: Theme.cardRadius
-        color: Theme.alpha(Theme.surface, 0.9)
+        color: Theme.over(Theme.surface, 0.9)
         border.width: 1.5
         border.color: card.frameColor
         Behavior on border.color { ColorAnimation { duration: 250 } }
+
+        OpaqueCore {
+            color: frameRect.color
+            radius: frameRect.radius
+            inset: frameRect.border.width
+        }
 
         Item {
             id: upper

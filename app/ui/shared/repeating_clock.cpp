@@ -1,6 +1,16 @@
 #include "ui/shared/repeating_clock.h"
 
+#include <QList>
+
+#include <numeric>
+
 namespace olvani {
+
+namespace {
+QList<RepeatingClock*> activeClocks;  // clocks with at least one user
+quint64 beatsSoFar = 0;               // beats since the shared timer was made
+quint64 beatsPerWake = 1;             // beats counted at each timeout
+}  // namespace
 
 RepeatingClock::RepeatingClock(int durationMs, int tickMs, QObject* parent)
     : QObject(parent), _durationMs(durationMs) {
@@ -8,13 +18,8 @@ RepeatingClock::RepeatingClock(int durationMs, int tickMs, QObject* parent)
     setTickMs(tickMs);
 }
 
-namespace {
-int activeClocks = 0;    // clocks with at least one user
-quint64 beatsSoFar = 0;  // beats of the shared timer since it was made
-}  // namespace
-
 RepeatingClock::~RepeatingClock() {
-    if (_users > 0 && --activeClocks == 0) beat()->stop();
+    if (_users > 0 && activeClocks.removeOne(this)) retime();
 }
 
 QTimer* RepeatingClock::beat() {
@@ -23,10 +28,40 @@ QTimer* RepeatingClock::beat() {
         t->setInterval(beatMs);
         t->setTimerType(Qt::PreciseTimer);
         // Connected before any clock, so every clock sees the new number.
-        QObject::connect(t, &QTimer::timeout, [] { ++beatsSoFar; });
+        QObject::connect(t, &QTimer::timeout, [] { beatsSoFar += beatsPerWake; });
         return t;
     }();
     return timer;
+}
+
+void RepeatingClock::retime() {
+    QTimer* timer = beat();
+    if (activeClocks.isEmpty()) {
+        timer->stop();
+        return;
+    }
+    quint64 wake = 0;
+    for (const RepeatingClock* clock : std::as_const(activeClocks))
+        wake = std::gcd(wake, quint64(clock->_beats));
+    // The count stays on a whole number of wakes, so every clock's interval (a
+    // multiple of the wake) is still met exactly.
+    beatsSoFar = (beatsSoFar + wake - 1) / wake * wake;
+    const int interval = int(wake) * beatMs;
+    if (wake != beatsPerWake || timer->interval() != interval || !timer->isActive()) {
+        beatsPerWake = wake;
+        timer->start(interval);
+    }
+}
+
+int RepeatingClock::wakeMs() {
+    return beat()->interval();
+}
+
+void RepeatingClock::setTickMs(int ms) {
+    const int beats = std::max(1, (ms + beatMs / 2) / beatMs);
+    if (beats == _beats) return;
+    _beats = beats;
+    if (_users > 0) retime();
 }
 
 double RepeatingClock::value() const {
@@ -51,7 +86,8 @@ void RepeatingClock::_onBeat() {
 void RepeatingClock::attach() {
     if (_users++ > 0) return;
     connect(beat(), &QTimer::timeout, this, &RepeatingClock::_onBeat, Qt::UniqueConnection);
-    if (activeClocks++ == 0) beat()->start();
+    activeClocks.append(this);
+    retime();
 }
 
 bool RepeatingClock::beating() {
@@ -61,7 +97,8 @@ bool RepeatingClock::beating() {
 void RepeatingClock::detach() {
     if (_users == 0 || --_users > 0) return;
     disconnect(beat(), &QTimer::timeout, this, &RepeatingClock::_onBeat);
-    if (--activeClocks == 0) beat()->stop();
+    activeClocks.removeOne(this);
+    retime();
 }
 
 }  // namespace olvani

@@ -15,9 +15,11 @@ namespace olvani {
 // A repeating animation controller: a value that rises linearly from 0 to 1
 // over `duration` and starts again at 0. It ticks at a chosen rate while at
 // least one listener is attached, and is shared by all items of one kind.
-// All clocks count the beats of one shared 50 ms timer and tick on the beats
-// whose number their interval divides, so a 200 ms and a 1000 ms clock update in
-// the same frames instead of each clock causing frames of its own.
+// All clocks count the beats of one shared timer and tick on the beats whose
+// number their interval divides, so a 200 ms and a 1000 ms clock update in the
+// same frames instead of each clock causing frames of its own. Beats are 50 ms
+// apart, but the timer wakes only as often as the clocks attached need: every
+// greatest common divisor of their intervals (200 ms for the glow and the dots).
 class RepeatingClock : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ public:
     int durationMs() const { return _durationMs; }
     // Rounded to whole beats.
     int tickMs() const { return _beats * beatMs; }
-    void setTickMs(int ms) { _beats = std::max(1, (ms + beatMs / 2) / beatMs); }
+    void setTickMs(int ms);
 
     // Attach/detach a user; the timer runs only while someone is attached.
     void attach();
@@ -38,6 +40,8 @@ public:
     int users() const { return _users; }
     // Whether the beat shared by all clocks runs (only while one of them has a user).
     static bool beating();
+    // Milliseconds between two wakes of the shared timer now (a whole number of beats).
+    static int wakeMs();
 
     // While at least one holder holds it, the value stands still and no ticks come; on
     // the last release it goes on from where it stood, so the held time leaves no jump.
@@ -50,6 +54,7 @@ signals:
 
 private:
     static QTimer* beat();
+    static void retime();
     void _onBeat();
 
     int _durationMs;
